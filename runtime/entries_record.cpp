@@ -6,7 +6,7 @@
 
 #include "runtime/m68k.h"
 #include "runtime/native_lookup.h"
-#include "runtime/z80.h"
+
 
 namespace velcor {
 
@@ -29,12 +29,6 @@ void Append(std::vector<T>& entries, size_t& compactAt, T address) {
 void M68K::Record(uint32_t address) {
   if (!recording || (address & 1) || address >= programSize) return;
   if (BuildNativeLookup().RoutineAt(address)) return;
-  Append(recordedEntries, recordedCompactAt, address);
-}
-
-void Z80::Record(uint16_t address) {
-  if (address >= 0x8000 || !recording) return;
-  if (BuildZ80Lookup().routines[address]) return;
   Append(recordedEntries, recordedCompactAt, address);
 }
 

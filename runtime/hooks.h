@@ -62,3 +62,8 @@ void CompareRewrite(Hook& entry, M68K& m);
 inline uint64_t RewriteCharge(const Hook& h) { return h.cycles ? h.cycles : 100; }
 
 }  // namespace velcor
+
+namespace velcor {
+// Runs the game's subroutine at the address to its return (a guest call).
+void Call(M68K& m, uint32_t address);
+}  // namespace velcor

@@ -25,6 +25,10 @@ class M68KBus {
 };
 
 struct M68K {
+  // How the run loop advances: one interpreted instruction a turn, interpreted blocks, translated
+  // routines where there are some, or a check build's comparison (refused here).
+  enum class Mode : uint8_t { Interp = 0, Blocks = 1, Native = 2, Check = 3 };
+
   // A located effective address.
   struct Operand {
     enum : uint8_t { kData = 0, kAddress = 1, kMemory = 2, kProgram = 3, kImmediate = 4 };
@@ -99,6 +103,17 @@ struct M68K {
   unsigned Interpret(uint32_t address);
 
   void Serialize(Archive& ar);
+
+  // Runs until the cycle counter reaches the target.
+  void Run(uint64_t target, Mode mode);
+  [[noreturn]] void RunChecked(uint64_t target);
+  // Runs a game subroutine to its return, with no cycle target and no interrupts.
+  void CallGuest(uint32_t address);
+  // Interprets from PC until the subroutine just entered returns (rewrite check).
+  void RunToReturn();
+  // Offers an address reached where no translated block may begin (--record-entries).
+  void Record(uint32_t address);
+  size_t recordedCompactAt = 0;  // size at which the record is compacted next
 };
 
 void Push32(M68K& m, uint32_t value);

@@ -17,10 +17,10 @@ namespace {
 
 using testing::FlatBus;
 
-struct Run {
+struct Board {
   FlatBus bus;
   M68K m;
-  Run() {
+  Board() {
     bus.Load(0, kNativeDispatchProgram, sizeof kNativeDispatchProgram);
     bus.Attach(m);
   }
@@ -55,7 +55,7 @@ TEST(NativeDispatch, EveryModeEndsInTheSameState) {
   };
   std::vector<Outcome> outcomes;
   for (M68K::Mode mode : {M68K::Mode::Interp, M68K::Mode::Blocks, M68K::Mode::Native}) {
-    Run r;
+    Board r;
     r.m.Run(2000, mode);
     outcomes.push_back({r.m.d[0], r.m.a[7], r.m.pc, r.m.cycles, r.bus.Word(0xFF0000),
                         r.bus.Word(0xFF0002),
@@ -79,8 +79,9 @@ TEST(NativeDispatch, EveryModeEndsInTheSameState) {
 }
 
 TEST(NativeDispatch, ComputedTargetsOutsideBlocksAreRecorded) {
-  Run r;
+  Board r;
   r.m.recording = true;
+  r.m.program = r.m.instructions = r.bus.memory.data();
   r.m.programSize = 0x1000;
   r.m.Run(2000, M68K::Mode::Native);
   // The JSR (A0) hands back at 0x440, where no block begins; the RTS there lands on a block.
@@ -88,20 +89,20 @@ TEST(NativeDispatch, ComputedTargetsOutsideBlocksAreRecorded) {
 }
 
 TEST(NativeDispatch, StoppingMidLoopResumesInTheRoutine) {
-  Run r;
+  Board r;
   r.m.Run(30, M68K::Mode::Native);
   EXPECT_EQ(r.m.pc, 0x404u);  // the loop block, where the budget ran out
   uint64_t stoppedAt = r.m.cycles;
   EXPECT_GE(stoppedAt, 30u);
   r.m.Run(2000, M68K::Mode::Native);
-  Run whole;
+  Board whole;
   whole.m.Run(2000, M68K::Mode::Native);
   EXPECT_EQ(r.m.cycles, whole.m.cycles);
   EXPECT_EQ(r.m.d[0], whole.m.d[0]);
 }
 
 TEST(NativeDispatch, GuestCallUsesTheRoutines) {
-  Run r;
+  Board r;
   r.m.a[7] = 0xFF8000;
   r.m.d[0] = 7;
   r.m.CallGuest(0x430);  // addq.w #1,d0; rts
@@ -115,7 +116,7 @@ TEST(NativeDispatchDeath, RoutineEnteredWhereItHasNoBlock) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        Run r;
+        Board r;
         r.m.pc = 0x406;
         r.m.target = 1000;
         fn_000400(r.m);
@@ -128,7 +129,7 @@ TEST(NativeDispatchDeath, HookAtABlockThatIsNoHookPoint) {
   EXPECT_EXIT(
       {
         AddHook(0x404, "Late", CountingHook);
-        Run r;
+        Board r;
         r.m.Run(100, M68K::Mode::Interp);
       },
       ::testing::ExitedWithCode(1), "the hook Late at 000404 was added after");
@@ -139,7 +140,7 @@ TEST(NativeDispatchDeath, HookInsideABlock) {
   EXPECT_EXIT(
       {
         AddHook(0x406, "Inside", CountingHook);
-        Run r;
+        Board r;
         r.m.Run(100, M68K::Mode::Native);
       },
       ::testing::ExitedWithCode(1), "the hook Inside is at 000406, which is not where a block starts");
