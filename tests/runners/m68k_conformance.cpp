@@ -1,6 +1,7 @@
 // Runs recorded 68000 single-step tests through the interpreter on a flat 16 MiB bus and
-// compares registers, status register, PC and memory. Usage: m68k-conformance [-v] PATH...
-// (files or folders of *.bin). Exit 1 when any test fails, 2 when nothing could be read.
+// compares registers, status register, PC and memory. Usage: m68k-conformance [-v] [-c] PATH...
+// (files or folders of *.bin). Exit 1 when any test fails, 2 when a file cannot be read, 77
+// when a path is not there (ctest counts that as skipped).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -276,6 +277,8 @@ std::string Run(FlatBus& bus, M68K& m, const Test& t, uint32_t& cycles, uint16_t
   return diff;
 }
 
+constexpr int kNothingThere = 77;
+
 struct FileResult {
   std::string name;
   int passed = 0, failed = 0, skipped = 0, cyclesAgree = 0, cyclesCompared = 0;
@@ -284,15 +287,19 @@ struct FileResult {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  bool verbose = false, allCycles = false;  // -c: every cycle difference
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "-v") {
-      verbose = true;
+    if (arg == "-v" || arg == "-c") {
+      (arg == "-v" ? verbose : allCycles) = true;
       continue;
     }
     std::error_code ec;
+    if (!std::filesystem::exists(arg, ec)) {
+      std::fprintf(stderr, "m68k-conformance: %s is not there; nothing to run\n", arg.c_str());
+      return kNothingThere;
+    }
     if (std::filesystem::is_directory(arg, ec)) {
       for (auto& e : std::filesystem::directory_iterator(arg, ec))
         if (e.path().extension() == ".bin") files.push_back(e.path().string());
@@ -302,7 +309,7 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
   if (files.empty()) {
-    std::fprintf(stderr, "usage: m68k-conformance [-v] FILE-OR-FOLDER...\n");
+    std::fprintf(stderr, "usage: m68k-conformance [-v] [-c] FILE-OR-FOLDER...\n");
     return 2;
   }
 
@@ -365,7 +372,7 @@ int main(int argc, char** argv) {
         ++result.failed;
         if (verbose && shown++ < 5) std::printf("  %s:%s\n", t.name.c_str(), diff.c_str());
       }
-      if (verbose && cycles != t.cycles && shownCycles++ < 5 && diff.empty()) {
+      if ((allCycles || (verbose && shownCycles++ < 5)) && cycles != t.cycles && diff.empty()) {
         std::printf("  %s: cycles %u want %u\n", t.name.c_str(), cycles, t.cycles);
       }
     }
