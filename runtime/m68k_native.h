@@ -16,12 +16,12 @@ inline constexpr unsigned kSizeBytes[3] = {1, 2, 4};
 // Size codes other than 0 and 1 mean long.
 inline unsigned SizeIndex(unsigned size) { return size < 2 ? size : 2; }
 
-inline uint16_t Sr(const M68K& m) {
+TRVN_ALWAYS_INLINE inline uint16_t Sr(const M68K& m) {
   return uint16_t(m.c | m.v << 1 | m.z << 2 | m.n << 3 | m.x << 4 | m.mask << 8 | m.s << 13 |
                   m.t << 15);
 }
 
-inline void SetSr(M68K& m, uint16_t sr) {
+TRVN_ALWAYS_INLINE inline void SetSr(M68K& m, uint16_t sr) {
   m.c = sr & 1;
   m.v = (sr >> 1) & 1;
   m.z = (sr >> 2) & 1;
@@ -38,7 +38,7 @@ inline void SetSr(M68K& m, uint16_t sr) {
   }
 }
 
-inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ) {
+TRVN_ALWAYS_INLINE inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ) {
   unsigned i = SizeIndex(size);
   uint32_t mask = kSizeMask[i], sign = kSizeSign[i];
   uint64_t r = uint64_t(a & mask) + (b & mask) + (withX ? m.x : 0);
@@ -50,7 +50,7 @@ inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, 
   return result;
 }
 
-inline uint32_t Subtract(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ,
+TRVN_ALWAYS_INLINE inline uint32_t Subtract(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ,
                          bool setX) {
   unsigned i = SizeIndex(size);
   uint32_t mask = kSizeMask[i], sign = kSizeSign[i];
