@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runtime/archive.h"
@@ -58,7 +59,7 @@ struct M68K {
   bool waiting = false;
   uint32_t nativeDepth = 0;
   M68KBus* bus = nullptr;
-  uint8_t* workRam = nullptr;          // 64 KiB at 0xFF0000, 68000 byte order
+  uint8_t* workRam = nullptr;          // 64 KiB at 0xFF0000, 68000 byte order; must be set
   uint8_t* graphicsRam = nullptr;
   uint32_t graphicsRamSize = 0;
   const uint8_t* program = nullptr;       // read as data
@@ -83,7 +84,11 @@ struct M68K {
   TRVN_ALWAYS_INLINE uint16_t Fetch() {
     uint32_t address = pc & 0xFFFFFE;
     pc += 2;
-    if (address < programSize) return uint16_t(instructions[address] << 8 | instructions[address + 1]);
+    if (address < programSize) [[likely]] {
+      uint16_t w;
+      std::memcpy(&w, instructions + address, 2);
+      return __builtin_bswap16(w);
+    }
     return bus->Fetch16(address);
   }
   uint32_t Fetch32();

@@ -27,14 +27,14 @@ using native::kSizeSign;
 // goes to the bus. Writes to work RAM are direct too, after the watch check.
 TRVN_ALWAYS_INLINE inline uint8_t ReadByte(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFF;
-  if (a >= 0xFF0000 && m.workRam) [[likely]] return m.workRam[a & 0xFFFF];
+  if (a >= 0xFF0000) [[likely]] return m.workRam[a & 0xFFFF];
   if (a < m.programSize) return m.program[a];
   return BusRead8(m, a);
 }
 
 TRVN_ALWAYS_INLINE inline uint16_t ReadWord(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFE;
-  if (a >= 0xFF0000 && m.workRam) [[likely]] return native::BigEndian16(m.workRam + (a & 0xFFFE));
+  if (a >= 0xFF0000) [[likely]] return native::BigEndian16(m.workRam + (a & 0xFFFE));
   if (a < m.programSize) return native::BigEndian16(m.program + a);
   return BusRead16(m, a);
 }
@@ -46,7 +46,7 @@ TRVN_ALWAYS_INLINE inline uint32_t ReadLong(M68K& m, uint32_t address) {
 
 TRVN_ALWAYS_INLINE inline void PutWord(M68K& m, uint32_t address, uint16_t value) {
   uint32_t a = address & 0xFFFFFE;
-  if (a >= 0xFF0000 && m.workRam) [[likely]] {
+  if (a >= 0xFF0000) [[likely]] {
     uint8_t* p = m.workRam + (a & 0xFFFE);
     p[0] = uint8_t(value >> 8);
     p[1] = uint8_t(value);
@@ -57,7 +57,7 @@ TRVN_ALWAYS_INLINE inline void PutWord(M68K& m, uint32_t address, uint16_t value
 
 TRVN_ALWAYS_INLINE inline void PutByte(M68K& m, uint32_t address, uint8_t value) {
   uint32_t a = address & 0xFFFFFF;
-  if (a >= 0xFF0000 && m.workRam) [[likely]]
+  if (a >= 0xFF0000) [[likely]]
     m.workRam[a & 0xFFFF] = value;
   else
     BusWrite8(m, a, value);

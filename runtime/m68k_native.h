@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/m68k.h"
 
@@ -70,7 +71,11 @@ uint32_t Shift(M68K& m, unsigned kind, bool left, uint32_t value, unsigned count
 // ABCD (add) or SBCD (subtract) of two bytes with X; sets C, X, N and clears Z on non-zero.
 uint8_t Bcd(M68K& m, bool add, uint32_t source, uint32_t destination);
 
-inline uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+TRVN_ALWAYS_INLINE inline uint16_t BigEndian16(const uint8_t* p) {
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return __builtin_bswap16(w);
+}
 
 inline uint8_t Read8(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFF;

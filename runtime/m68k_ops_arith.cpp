@@ -25,9 +25,9 @@ struct Logic {
         Operand o = LocateT<MI, SZ>(m, op & 7);
         uint32_t value = LoadT<SZ>(m, o);
         uint32_t result = (Or ? (r | value) : (r & value)) & kSizeMask[SZ];
-        StoreT<SZ>(m, o, result);
         LogicalFlags(m, result, SZ);
         m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+        StoreT<SZ>(m, o, result);
       }
     }
   };
@@ -39,9 +39,9 @@ struct Eor {
     uint32_t r = m.d[(op >> 9) & 7] & kSizeMask[SZ];
     Operand o = LocateT<MI, SZ>(m, op & 7);
     uint32_t result = (r ^ LoadT<SZ>(m, o)) & kSizeMask[SZ];
-    StoreT<SZ>(m, o, result);
     LogicalFlags(m, result, SZ);
     m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+    StoreT<SZ>(m, o, result);
   }
 };
 
@@ -63,8 +63,8 @@ struct Arith {
         uint32_t value = LoadT<SZ>(m, o);
         uint32_t result = Add ? native::Add(m, value, r, SZ, false, false)
                               : native::Subtract(m, value, r, SZ, false, false, true);
-        StoreT<SZ>(m, o, result);
         m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+        StoreT<SZ>(m, o, result);
       }
     }
   };
@@ -120,8 +120,8 @@ void Extended(M68K& m, uint16_t op) {
     uint32_t destination = ReadData<SZ>(m, at);
     uint32_t result = Add ? native::Add(m, destination, source, SZ, true, true)
                           : native::Subtract(m, destination, source, SZ, true, true, true);
-    WriteData<SZ>(m, at, result);
     m.instructionCycles += SZ == 2 ? 30 : 18;
+    WriteData<SZ>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
     uint32_t result = Add ? native::Add(m, r, m.d[ry], SZ, true, true)
@@ -139,8 +139,9 @@ void Decimal(M68K& m, uint16_t op) {
     uint32_t source = ReadByte(m, Predecrement<0>(m, ry));
     uint32_t at = Predecrement<0>(m, rx);
     uint32_t destination = ReadByte(m, at);
-    WriteData<0>(m, at, native::Bcd(m, Add, source, destination));
+    uint32_t result = native::Bcd(m, Add, source, destination);
     m.instructionCycles += 18;
+    WriteData<0>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
     r = (r & 0xFFFFFF00u) | native::Bcd(m, Add, m.d[ry], r);

@@ -28,8 +28,8 @@ struct Set {
   static void Run(M68K& m, uint16_t op) {
     bool yes = TestCondition(m, (op >> 8) & 15);
     Operand o = LocateT<MI, 0>(m, op & 7);
-    StoreT<0>(m, o, yes ? 0xFF : 0x00);
     m.instructionCycles += MI == 0 ? (yes ? 6 : 4) : 8 + EaTime<MI, 0>();
+    StoreT<0>(m, o, yes ? 0xFF : 0x00);
   }
 };
 
@@ -46,8 +46,9 @@ struct AddQuick {
     uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
     Operand o = LocateT<MI, SZ>(m, op & 7);
     uint32_t value = LoadT<SZ>(m, o);
-    StoreT<SZ>(m, o, native::Add(m, value, data, SZ, false, false));
+    uint32_t result = native::Add(m, value, data, SZ, false, false);
     m.instructionCycles += MI == 0 ? (SZ == 2 ? 8 : 4) : 12 + EaTime<MI, SZ>();
+    StoreT<SZ>(m, o, result);
   }
 };
 
@@ -57,8 +58,9 @@ struct SubtractQuick {
     uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
     Operand o = LocateT<MI, SZ>(m, op & 7);
     uint32_t value = LoadT<SZ>(m, o);
-    StoreT<SZ>(m, o, native::Subtract(m, value, data, SZ, false, false, true));
+    uint32_t result = native::Subtract(m, value, data, SZ, false, false, true);
     m.instructionCycles += MI == 0 ? (SZ == 2 ? 8 : 4) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+    StoreT<SZ>(m, o, result);
   }
 };
 

@@ -11,9 +11,9 @@ struct Move {
   static void Run(M68K& m, uint16_t op) {
     uint32_t value = ReadEa<S, SZ>(m, op & 7);
     Operand o = LocateT<D, SZ>(m, (op >> 9) & 7);
-    StoreT<SZ>(m, o, value);
     LogicalFlags(m, value, SZ);
     m.instructionCycles += 4 + EaTime<S, SZ>() + EaTime<D, SZ>();
+    StoreT<SZ>(m, o, value);
   }
 };
 

@@ -151,7 +151,9 @@ class FlatBus : public velcor::M68KBus {
     touched.push_back(a);
     touched.push_back(a + 1);
   }
+  // Work RAM is written directly by the 68000, so it is cleared whole.
   void Clear() {
+    std::fill(memory.begin() + 0xFF0000, memory.end(), 0);
     for (uint32_t a : touched) memory[a] = 0;
     touched.clear();
     reads.clear();
@@ -316,6 +318,7 @@ int main(int argc, char** argv) {
   FlatBus bus;
   M68K m;
   m.bus = &bus;
+  m.workRam = bus.memory.data() + 0xFF0000;
   velcor::gIllegalReportsLeft = 0;
   std::vector<FileResult> results;
   int passed = 0, failed = 0, skipped = 0;
