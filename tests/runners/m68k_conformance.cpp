@@ -281,6 +281,18 @@ std::string Run(FlatBus& bus, M68K& m, const Test& t, uint32_t& cycles, uint16_t
 
 constexpr int kNothingThere = 77;
 
+// The rule that explains a failed test, or null: flags first, then the other rules.
+SkipRule* ExplainFailure(FlatBus& bus, M68K& m, const Test& t) {
+  for (auto& rule : gRules) {
+    uint16_t ignore = rule.flagsIgnored ? rule.flagsIgnored(t) : 0;
+    uint32_t cycles = 0;
+    if (ignore && Run(bus, m, t, cycles, ignore).empty()) return &rule;
+  }
+  for (auto& rule : gRules)
+    if (rule.afterFailure && rule.afterFailure(t, bus)) return &rule;
+  return nullptr;
+}
+
 struct FileResult {
   std::string name;
   int passed = 0, failed = 0, skipped = 0, cyclesAgree = 0, cyclesCompared = 0;
@@ -346,22 +358,7 @@ int main(int argc, char** argv) {
       }
       uint32_t cycles = 0;
       std::string diff = Run(bus, m, t, cycles, 0);
-      if (!diff.empty()) {
-        for (auto& rule : gRules) {
-          uint16_t ignore = rule.flagsIgnored ? rule.flagsIgnored(t) : 0;
-          if (ignore && Run(bus, m, t, cycles, ignore).empty()) {
-            skip = &rule;
-            break;
-          }
-        }
-      }
-      if (!diff.empty() && !skip) {
-        for (auto& rule : gRules)
-          if (rule.afterFailure && rule.afterFailure(t, bus)) {
-            skip = &rule;
-            break;
-          }
-      }
+      if (!diff.empty()) skip = ExplainFailure(bus, m, t);
       if (skip) {
         ++skip->count;
         ++result.skipped;
