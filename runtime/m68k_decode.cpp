@@ -42,8 +42,11 @@ void BuildTable() {
 }
 
 namespace {
-// Built before main, so the interpreter never checks for it.
-const bool kBuilt = (BuildTable(), true);
+// Built before main and before other static initialisers, so the interpreter never checks.
+struct TableBuilder {
+  TableBuilder() { BuildTable(); }
+};
+__attribute__((init_priority(101))) TableBuilder gBuilder;
 }  // namespace
 
 }  // namespace velcor::interp
