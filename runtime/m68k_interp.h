@@ -91,6 +91,12 @@ TRVN_ALWAYS_INLINE inline uint16_t FetchWord(M68K& m) {
 }
 
 TRVN_ALWAYS_INLINE inline uint32_t FetchLong(M68K& m) {
+  uint32_t pc = m.pc;
+  uint32_t a = pc & 0xFFFFFE;
+  if (a + 2 < m.programSize) [[likely]] {
+    m.pc = pc + 4;
+    return uint32_t(native::BigEndian16(m.instructions + a)) << 16 | native::BigEndian16(m.instructions + a + 2);
+  }
   uint32_t high = FetchWord(m);
   return high << 16 | FetchWord(m);
 }
