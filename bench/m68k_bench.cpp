@@ -59,10 +59,11 @@ int main(int argc, char** argv) {
 
   constexpr uint64_t kInstructions = 150'000'000;
   auto start = std::chrono::steady_clock::now();
+  uint32_t pc = m.pc;
   for (uint64_t i = 0; i < kInstructions; ++i) {
     m.instructionCycles = 0;
     m.computedFlow = false;
-    m.Execute(m.Fetch());
+    pc = m.ExecuteAt(pc);
     m.cycles += m.instructionCycles;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
