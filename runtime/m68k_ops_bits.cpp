@@ -63,32 +63,46 @@ uint32_t IllegalAfterWord(M68K& m, uint16_t op, uint32_t pc) {
   return m.pc;
 }
 
-// ORI, ANDI, SUBI, ADDI, EORI, CMPI by the register field; 7 is not an instruction.
-template <int MI, int SZ>
+// ORI, ANDI, SUBI, ADDI, EORI, CMPI by the register field (Kind); 7 is not an instruction.
+template <int Kind>
 struct Immediate {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
-    unsigned kind = (op >> 9) & 7;
-    uint32_t imm = SZ == 2 ? FetchLong(m, pc) : FetchWord(m, pc) & kSizeMask[SZ];
-    Operand o = LocateT<MI, SZ>(m, pc, op & 7);
-    uint32_t value = LoadT<SZ>(m, o);
-    uint32_t result;
-    switch (kind) {
-      case 0: result = value | imm; LogicalFlags(m, result, SZ); break;
-      case 1: result = value & imm; LogicalFlags(m, result, SZ); break;
-      case 2: result = native::Subtract(m, value, imm, SZ, false, false, true); break;
-      case 3: result = native::Add(m, value, imm, SZ, false, false); break;
-      case 5: result = value ^ imm; LogicalFlags(m, result, SZ); break;
-      case 6:
-        native::Subtract(m, value, imm, SZ, false, false, false);
-        m.instructionCycles += MI == 0 ? (SZ == 2 ? 14 : 8) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
-        return pc;
-      default: m.Illegal(op, m.instructionAddress); return m.pc;
+  template <int MI, int SZ>
+  struct Op {
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t imm = SZ == 2 ? FetchLong(m, pc) : FetchWord(m, pc) & kSizeMask[SZ];
+      Operand o = LocateT<MI, SZ>(m, pc, op & 7);
+      uint32_t value = LoadT<SZ>(m, o);
+      uint32_t result;
+      switch (Kind) {
+        case 0: result = value | imm; LogicalFlags(m, result, SZ); break;
+        case 1: result = value & imm; LogicalFlags(m, result, SZ); break;
+        case 2: result = native::Subtract(m, value, imm, SZ, false, false, true); break;
+        case 3: result = native::Add(m, value, imm, SZ, false, false); break;
+        case 5: result = value ^ imm; LogicalFlags(m, result, SZ); break;
+        case 6:
+          native::Subtract(m, value, imm, SZ, false, false, false);
+          m.instructionCycles += MI == 0 ? (SZ == 2 ? 14 : 8) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+          return pc;
+        default: m.Illegal(op, m.instructionAddress); return m.pc;
+      }
+      m.instructionCycles += MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
+      StoreT<SZ>(m, o, result);
+      return pc;
     }
-    m.instructionCycles += MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
-    StoreT<SZ>(m, o, result);
-    return pc;
-  }
+  };
 };
+
+Handler PickImmediate(unsigned kind, unsigned mi, unsigned size) {
+  switch (kind) {
+    case 0: return PickModeSize<Immediate<0>::Op>(mi, size);
+    case 1: return PickModeSize<Immediate<1>::Op>(mi, size);
+    case 2: return PickModeSize<Immediate<2>::Op>(mi, size);
+    case 3: return PickModeSize<Immediate<3>::Op>(mi, size);
+    case 5: return PickModeSize<Immediate<5>::Op>(mi, size);
+    case 6: return PickModeSize<Immediate<6>::Op>(mi, size);
+    default: return PickModeSize<Immediate<7>::Op>(mi, size);
+  }
+}
 
 uint32_t Movep(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
@@ -124,7 +138,7 @@ Handler DecodeGroup0(uint16_t op) {
       if (rx == 2 || rx == 3 || rx == 6) return IllegalAfterWord;
     }
     if (s == 3) return IllegalOp;
-    return PickModeSize<Immediate>(mi, s);
+    return PickImmediate(rx, mi, s);
   }
   if (mode == 1) return Movep;
   return PickMode<BitDynamic>(mi);
