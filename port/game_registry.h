@@ -23,7 +23,7 @@ struct GameFeature {
   const char* label;
   const char* help;
   int32_t flags = 0;  // recomp::kFeature... bits
-  std::vector<const char*> choices;
+  std::vector<const char*> choices = {};
 };
 
 struct GameAction {

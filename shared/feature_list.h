@@ -22,7 +22,7 @@ struct FeatureInfo {
   std::string label;
   std::string help;
   int32_t flags = 0;
-  std::vector<std::string> choices;  // none: an on/off switch
+  std::vector<std::string> choices = {};  // none: an on/off switch
 
   bool operator==(const FeatureInfo&) const = default;
 };
