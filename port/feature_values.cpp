@@ -111,6 +111,7 @@ bool FeatureOn(std::string_view key) { return FeatureValue(key) != 0; }
 
 void SetFeatureValue(std::string_view key, int32_t value) {
   Values& s = State();
+  if (const GameFeature* f = FindFeature(key)) value = InRange(*f, value);
   s.values.insert_or_assign(std::string(key), value);
   if (value != 0) {
     const GameFeature* chosen = nullptr;

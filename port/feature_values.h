@@ -20,7 +20,7 @@ bool FeatureOn(std::string_view key);
 // The value as chosen, whatever training mode says.
 int32_t FeatureSetting(std::string_view key);
 
-// Changes the value, keeps the one-of rule and writes it to the settings file (and a launcher
+// Changes the value (brought into the feature's choices), keeps the one-of rule and writes it to the settings file (and a launcher
 // toggle to launcher.ini beside it, when that exists).
 void SetFeatureValue(std::string_view key, int32_t value);
 void SetFeature(std::string_view key, bool on);

@@ -125,7 +125,7 @@ TEST_F(FeatureValues, LauncherTogglesAreMirroredOnlyIntoAnExistingLauncherFile) 
        "[game]\nrom=/roms/trvnu.zip\n\n[video]\nwidescreen=1\n"},
       {"off", true, "widescreen", 0, "[features]\npreset=custom\nwidescreen=0\n",
        "[game]\nrom=/roms/trvnu.zip\n\n[video]\nwidescreen=0\n"},
-      {"any value on", true, "widescreen", 3, "[features]\npreset=custom\nwidescreen=3\n",
+      {"any value on", true, "widescreen", 3, "[features]\npreset=custom\nwidescreen=1\n",
        "[game]\nrom=/roms/trvnu.zip\n\n[video]\nwidescreen=1\n"},
       {"not a toggle", true, "skip_intro", 1, "[features]\npreset=custom\nskip_intro=1\n",
        "[game]\nrom=/roms/trvnu.zip\n"},
@@ -165,9 +165,15 @@ TEST_F(FeatureValues, UnreadableSettingsFileIsLeftAlone) {
 TEST_F(FeatureValues, WithoutSettingsPathNothingIsSaved) {
   velcor::LoadFeatures("", "");
   velcor::SetFeatureValue("run_ahead", 1);
-  velcor::SetFeatureValue("no_such_feature", 4);
+  velcor::SetFeatureValue("stage", 1);
+  velcor::SetFeatureValue("stage", -5);  // kept within the choices
+  EXPECT_EQ(velcor::FeatureValue("stage"), 0);
+  velcor::SetFeatureValue("run_ahead", 4000);
+  EXPECT_EQ(velcor::FeatureValue("run_ahead"), 2);
+  velcor::SetFeatureValue("run_ahead", 1);
+  velcor::SetFeatureValue("no_such_feature", 4000);
   EXPECT_EQ(velcor::FeatureValue("run_ahead"), 1);
-  EXPECT_EQ(velcor::FeatureValue("no_such_feature"), 4);
+  EXPECT_EQ(velcor::FeatureValue("no_such_feature"), 4000);
   EXPECT_EQ(velcor::FeatureValue("never_set"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
