@@ -22,7 +22,7 @@ Services& State() {
 
 // A float that is not a number never equals anything, so such a list always counts as new.
 bool Same(const HudLine& a, const HudLine& b) {
-  return a.x == b.x && a.y == b.y && a.align == b.align && a.text == b.text;
+  return a.x == b.x && a.y == b.y && a.alignment == b.alignment && a.text == b.text;
 }
 
 bool Same(const HudBox& a, const HudBox& b) {

@@ -22,7 +22,7 @@ int32_t SlowMotion();
 struct HudLine {
   float x = 0;  // fractions of the picture's width and height
   float y = 0;
-  int32_t align = 0;  // below 0: left edge at x; 0: centred; above 0: right edge at x
+  int32_t alignment = 0;  // below 0: left edge at x; 0: centred; above 0: right edge at x
   std::string text;
 };
 
