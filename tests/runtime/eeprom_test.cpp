@@ -187,7 +187,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
 
   // Clock edges after such a load stay inside the words.
   Driver d{e};
-  d.Bits(0, 40);
+  for (int i = 0; i < 40; ++i) d.Bit(i & 1);
   d.Deselect();
   EXPECT_EQ(d.Read(1), 0x1234);
 
