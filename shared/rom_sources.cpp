@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <sys/types.h>
 
@@ -59,7 +60,11 @@ class InputFile {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   InputFile file(path);
   if (!file.open()) return false;
-  bytes.resize(file.length());
+  try {
+    bytes.resize(file.length());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return file.ReadAt(0, bytes.size(), bytes.data());
 }
 
@@ -149,7 +154,9 @@ bool ReadZipDirectory(const std::string& path, ZipFile& zip) {
   return true;
 }
 
-bool UnpackZipEntry(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8_t>& bytes) {
+namespace {
+
+bool Unpack(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8_t>& bytes) {
   InputFile file(zip.path);
   if (!file.open()) return false;
   uint8_t header[kLocalHeaderSize];
@@ -171,6 +178,16 @@ bool UnpackZipEntry(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8
     return InflateExactly(packed.data(), entry.compressed_size, entry.size, bytes);
   }
   return false;
+}
+
+}  // namespace
+
+bool UnpackZipEntry(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8_t>& bytes) {
+  try {
+    return Unpack(zip, entry, bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool GatherRomSources(const std::string& path, const std::string& set_name,
