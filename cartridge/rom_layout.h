@@ -9,8 +9,10 @@
 // The functions here do the opposite, so that the loaded images are the ones we mean.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,8 @@ inline void SwapBytePairs(Bytes& bytes) {
 // Cuts an image into files of `size` bytes each.
 inline std::vector<Bytes> SplitFiles(const Bytes& image, size_t count, size_t size) {
   std::vector<Bytes> files(count, Bytes(size, 0));
-  for (size_t f = 0; f < count; f++)
-    for (size_t i = 0; i < size && f * size + i < image.size(); i++) files[f][i] = image[f * size + i];
+  for (size_t f = 0; f < count && f * size < image.size(); f++)
+    std::memcpy(files[f].data(), image.data() + f * size, std::min(size, image.size() - f * size));
   return files;
 }
 
@@ -62,7 +64,7 @@ inline void ShuffleBlock(uint8_t* block, size_t units) {
   Bytes copy(block, block + units * kShuffleUnit);
   for (size_t p = 0; p < units; p++) {
     size_t to = ((p << 1) & (units - 1)) | (p >> (bits - 1));
-    for (size_t b = 0; b < kShuffleUnit; b++) block[to * kShuffleUnit + b] = copy[p * kShuffleUnit + b];
+    std::memcpy(block + to * kShuffleUnit, copy.data() + p * kShuffleUnit, kShuffleUnit);
   }
 }
 
@@ -77,10 +79,7 @@ inline void ShuffleGraphics(Bytes& image) {
 inline std::vector<Bytes> Deinterleave(const uint8_t* group, size_t size) {
   std::vector<Bytes> files(4, Bytes(size, 0));
   for (size_t u = 0; 2 * u + 1 < size; u++)
-    for (size_t f = 0; f < 4; f++) {
-      files[f][2 * u] = group[8 * u + 2 * f];
-      files[f][2 * u + 1] = group[8 * u + 2 * f + 1];
-    }
+    for (size_t f = 0; f < 4; f++) std::memcpy(&files[f][2 * u], group + 8 * u + 2 * f, 2);
   return files;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,12 +28,10 @@ void Unshuffle(uint8_t* block, size_t n) {
 Bytes LoadGraphics(const std::vector<const Bytes*>& files) {
   Bytes image;
   for (size_t g = 0; g + 4 <= files.size(); g += 4) {
-    size_t size = files[g]->size();
+    size_t size = files[g]->size(), at = image.size();
+    image.resize(at + 4 * size);
     for (size_t u = 0; 2 * u + 1 < size; u++)
-      for (size_t f = 0; f < 4; f++) {
-        image.push_back((*files[g + f])[2 * u]);
-        image.push_back((*files[g + f])[2 * u + 1]);
-      }
+      for (size_t f = 0; f < 4; f++) std::memcpy(&image[at + 8 * u + 2 * f], files[g + f]->data() + 2 * u, 2);
   }
   for (size_t at = 0; at + 0x200000 <= image.size(); at += 0x200000) Unshuffle(image.data() + at, 0x40000);
   return image;
@@ -48,11 +47,11 @@ Bytes Join(const std::vector<const Bytes*>& files, bool swap) {
 
 Bytes Pattern(size_t size, uint32_t seed) {
   Bytes bytes(size);
-  for (uint8_t& b : bytes) {
+  for (size_t i = 0; i < size; i += 4) {
     seed ^= seed << 13;
     seed ^= seed >> 17;
     seed ^= seed << 5;
-    b = static_cast<uint8_t>(seed);
+    std::memcpy(&bytes[i], &seed, std::min<size_t>(4, size - i));
   }
   return bytes;
 }
