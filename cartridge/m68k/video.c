@@ -6,7 +6,8 @@
 
 #define BASE(offset) (u16)((GFX_RAM + (offset)) >> 8)
 #define BAND_LINES 20   /* height of the raster band */
-#define BAND_SHIFT 24   /* how far the band moves the backdrop */
+#define BAND_SHIFT 24   /* how far the band moves the backdrop ... */
+#define BAND_MIDDLE 12  /* ... and the middle layer */
 
 volatile u8 vblank_done;
 volatile u16 vblank_count;
@@ -15,7 +16,7 @@ volatile u8 list_ready;
 volatile struct Shown next_shown;
 
 static u8 object_bank;
-static u16 shown_back_x;
+static u16 shown_back_x, shown_middle_x;
 
 /* Map entry addresses: layer 1 has 8-pixel tiles in 32-row strips, layer 2 16-pixel
    tiles in 16-row strips, layer 3 32-pixel tiles in 8-row strips. */
@@ -151,7 +152,7 @@ void VideoFrame(u16 frame) {
   next_shown.middle_x = (u16)(-64 + frame);
   next_shown.back_x = (u16)(-64 + (frame >> 1));
   next_shown.row_start = frame & 0x3FF;
-  next_shown.raster_line = (u16)(120 + kSine[(frame * 2) & 255] * 80 / 128);
+  next_shown.raster_line = (u16)(110 + kSine[(frame * 2) & 255] * 70 / 128);
   SetColour(PALETTES, 2, 3, kStarCycle[(frame >> 2) & 7]);
 }
 
@@ -165,7 +166,8 @@ void OnVblank(void) {
   }
   CPSB(CPSB_PALETTE_PAGES) = 0x3F;
   CPSA(CPSA_PALETTE) = BASE(PALETTES);
-  CPSA(CPSA_MIDDLE_X) = next_shown.middle_x;
+  shown_middle_x = next_shown.middle_x;
+  CPSA(CPSA_MIDDLE_X) = shown_middle_x;
   shown_back_x = next_shown.back_x;
   CPSA(CPSA_BACK_X) = shown_back_x;
   CPSA(CPSA_ROW_START) = next_shown.row_start;
@@ -176,17 +178,20 @@ void OnVblank(void) {
   vblank_done = 1;
 }
 
-/* Raster: counter 0 starts the band (the backdrop's page 3 from the band colours,
-   shifted) and loads counter 1 at once to end it BAND_LINES lines later. */
+/* Raster: counter 0 starts the band (the backdrop's page 3 from the band colours, the
+   backdrop and the middle layer shifted) and loads counter 1 at once to end it
+   BAND_LINES lines later. */
 void OnRaster(void) {
   raster_count++;
   CPSB(CPSB_PALETTE_PAGES) = 0x08;
   if (raster_count == 1) {
     CPSA(CPSA_PALETTE) = BASE(BAND_PAGE);
     CPSA(CPSA_BACK_X) = shown_back_x + BAND_SHIFT;
+    CPSA(CPSA_MIDDLE_X) = shown_middle_x + BAND_MIDDLE;
     CPSB(CPSB_RASTER_1) = 0x8000 | BAND_LINES;
   } else {
     CPSA(CPSA_PALETTE) = BASE(PALETTES + 0xC00);
     CPSA(CPSA_BACK_X) = shown_back_x;
+    CPSA(CPSA_MIDDLE_X) = shown_middle_x;
   }
 }
