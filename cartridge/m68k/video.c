@@ -103,7 +103,7 @@ static void MakeMaps(void) {
       SetEntry(BackEntry(c, r), back, r);
     }
   }
-  /* Row scroll: a wave of 4 pixels each way, 64 lines long. */
+  /* Row scroll: a wave of 3 pixels each way, 64 lines long. */
   for (r = 0; r < 1024; r++) GFX16(ROW_TABLE + 2 * r) = (u16)(kSine[(r * 4) & 255] / 32);
 }
 
