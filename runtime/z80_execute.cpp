@@ -1,5 +1,8 @@
 // The Z80's main opcode page, unprefixed and under DD/FD. Each opcode is a template instance
-// (index X: 0 HL, 1 IX, 2 IY), dispatched through one 256-way switch per index.
+// (index X: 0 HL, 1 IX, 2 IY), dispatched through one table of 256 handlers per index.
+#include <array>
+#include <utility>
+
 #include "runtime/z80.h"
 
 namespace velcor {
@@ -260,21 +263,24 @@ ALWAYS_INLINE void Do(Z80& z) {
   }
 }
 
-#define CASE1(X, n) \
-  case n: Do<X, n>(z); return;
-#define CASE4(X, n) CASE1(X, n) CASE1(X, n + 1) CASE1(X, n + 2) CASE1(X, n + 3)
-#define CASE16(X, n) CASE4(X, n) CASE4(X, n + 4) CASE4(X, n + 8) CASE4(X, n + 12)
-#define CASE64(X, n) CASE16(X, n) CASE16(X, n + 16) CASE16(X, n + 32) CASE16(X, n + 48)
+// One function per opcode and index, so that each keeps only the registers it needs.
+using Handler = void (*)(Z80&);
 
-template <unsigned X>
-ALWAYS_INLINE void Main(Z80& z, uint8_t op) {
-  switch (op) {
-    CASE64(X, 0x00)
-    CASE64(X, 0x40)
-    CASE64(X, 0x80)
-    CASE64(X, 0xC0)
-  }
+template <unsigned X, unsigned Op>
+void Handle(Z80& z) {
+  Do<X, Op>(z);
 }
+
+template <unsigned X, unsigned... Ops>
+constexpr std::array<Handler, 256> MakeTable(std::integer_sequence<unsigned, Ops...>) {
+  return {&Handle<X, Ops>...};
+}
+
+constexpr std::array<Handler, 256> kTables[3] = {
+    MakeTable<0>(std::make_integer_sequence<unsigned, 256>{}),
+    MakeTable<1>(std::make_integer_sequence<unsigned, 256>{}),
+    MakeTable<2>(std::make_integer_sequence<unsigned, 256>{}),
+};
 
 // DD and FD: each prefix adds 4 and counts R; a later prefix replaces an earlier one.
 [[gnu::noinline]] void Prefixed(Z80& z, uint8_t opcode) {
@@ -289,8 +295,7 @@ ALWAYS_INLINE void Main(Z80& z, uint8_t op) {
     z.R++;
     opcode = z.Fetch();
   }
-  if (index == 1) Main<1>(z, opcode);
-  else Main<2>(z, opcode);
+  kTables[index][opcode](z);
 }
 
 #undef CASE64
@@ -301,11 +306,7 @@ ALWAYS_INLINE void Main(Z80& z, uint8_t op) {
 }  // namespace
 
 void Z80::Execute(uint8_t opcode, unsigned index) {
-  switch (index) {
-    case 0: Main<0>(*this, opcode); return;
-    case 1: Main<1>(*this, opcode); return;
-    default: Main<2>(*this, opcode); return;
-  }
+  kTables[index < 3 ? index : 2][opcode](*this);
 }
 
 }  // namespace velcor
