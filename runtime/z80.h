@@ -174,3 +174,5 @@ struct Z80 {
 }  // namespace velcor
 
 #include "runtime/z80_ops.h"
+
+#undef Z80_INLINE

@@ -86,6 +86,24 @@ class JsonParser {
     i_++;
     return true;
   }
+  // The elements of an object or array, from its opening bracket to `close`.
+  template <typename Element>
+  bool Elements(char close, Element element) {
+    i_++;
+    Space();
+    if (i_ < s_.size() && s_[i_] == close) return ++i_, true;
+    for (;;) {
+      if (!element()) return false;
+      Space();
+      if (i_ >= s_.size()) return false;
+      if (s_[i_] == ',') {
+        i_++;
+        continue;
+      }
+      if (s_[i_] == close) return ++i_, true;
+      return false;
+    }
+  }
   bool Value(Json& out, int depth) {
     if (depth > 32) return false;
     Space();
@@ -93,10 +111,7 @@ class JsonParser {
     char c = s_[i_];
     if (c == '{') {
       out.kind = Json::kObject;
-      i_++;
-      Space();
-      if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-      for (;;) {
+      return Elements('}', [&] {
         Space();
         std::string key;
         if (i_ >= s_.size() || !String(key)) return false;
@@ -104,28 +119,15 @@ class JsonParser {
         if (i_ >= s_.size() || s_[i_] != ':') return false;
         i_++;
         out.members.emplace_back(std::move(key), Json{});
-        if (!Value(out.members.back().second, depth + 1)) return false;
-        Space();
-        if (i_ >= s_.size()) return false;
-        if (s_[i_] == ',') { i_++; continue; }
-        if (s_[i_] == '}') return ++i_, true;
-        return false;
-      }
+        return Value(out.members.back().second, depth + 1);
+      });
     }
     if (c == '[') {
       out.kind = Json::kArray;
-      i_++;
-      Space();
-      if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
-      for (;;) {
+      return Elements(']', [&] {
         out.items.emplace_back();
-        if (!Value(out.items.back(), depth + 1)) return false;
-        Space();
-        if (i_ >= s_.size()) return false;
-        if (s_[i_] == ',') { i_++; continue; }
-        if (s_[i_] == ']') return ++i_, true;
-        return false;
-      }
+        return Value(out.items.back(), depth + 1);
+      });
     }
     if (c == '"') {
       out.kind = Json::kString;
