@@ -2,6 +2,7 @@
 // the interpreter and the translated sound routines share, and the interpreter itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,12 @@ constexpr uint8_t kC = 0x01, kN = 0x02, kP = 0x04, kX = 0x08, kH = 0x10, kY = 0x
 
 // For a byte v: S, bits 5 and 3 from v, Z when v is 0, P/V on even parity.
 extern const uint8_t kZ80Szp[256];
+
+struct Z80;
+
+// The main page's handlers by index (0 HL, 1 IX, 2 IY) and first opcode byte.
+using Z80Handler = void (*)(Z80&);
+extern const std::array<std::array<Z80Handler, 256>, 3> kZ80MainPage;
 
 // The small operations are forced inline: the interpreter's dispatch is one large function.
 #define Z80_INLINE [[gnu::always_inline]] inline
@@ -163,7 +170,7 @@ struct Z80 {
   // Interpreter.
   uint32_t TakeInterrupt();
   uint32_t Step();
-  void Execute(uint8_t opcode, unsigned index);
+  Z80_INLINE void Execute(uint8_t opcode, unsigned index);
   void ExecuteCB(unsigned index);
   void ExecuteED();
   uint32_t Interpret(uint16_t address);
@@ -174,5 +181,9 @@ struct Z80 {
 }  // namespace velcor
 
 #include "runtime/z80_ops.h"
+
+inline void velcor::Z80::Execute(uint8_t opcode, unsigned index) {
+  kZ80MainPage[index < 3 ? index : 2][opcode](*this);
+}
 
 #undef Z80_INLINE

@@ -263,24 +263,10 @@ ALWAYS_INLINE void Do(Z80& z) {
   }
 }
 
-// One function per opcode and index, so that each keeps only the registers it needs.
-using Handler = void (*)(Z80&);
-
 template <unsigned X, unsigned Op>
 void Handle(Z80& z) {
   Do<X, Op>(z);
 }
-
-template <unsigned X, unsigned... Ops>
-constexpr std::array<Handler, 256> MakeTable(std::integer_sequence<unsigned, Ops...>) {
-  return {&Handle<X, Ops>...};
-}
-
-constexpr std::array<Handler, 256> kTables[3] = {
-    MakeTable<0>(std::make_integer_sequence<unsigned, 256>{}),
-    MakeTable<1>(std::make_integer_sequence<unsigned, 256>{}),
-    MakeTable<2>(std::make_integer_sequence<unsigned, 256>{}),
-};
 
 // DD and FD: each prefix adds 4 and counts R; a later prefix replaces an earlier one.
 [[gnu::noinline]] void Prefixed(Z80& z, uint8_t opcode) {
@@ -295,18 +281,21 @@ constexpr std::array<Handler, 256> kTables[3] = {
     z.R++;
     opcode = z.Fetch();
   }
-  kTables[index][opcode](z);
+  kZ80MainPage[index][opcode](z);
 }
 
-#undef CASE64
-#undef CASE16
-#undef CASE4
-#undef CASE1
+// One function per opcode and index, so that each keeps only the registers it needs.
+template <unsigned X, unsigned... Ops>
+constexpr std::array<Z80Handler, 256> MakeTable(std::integer_sequence<unsigned, Ops...>) {
+  return {&Handle<X, Ops>...};
+}
 
 }  // namespace
 
-void Z80::Execute(uint8_t opcode, unsigned index) {
-  kTables[index < 3 ? index : 2][opcode](*this);
-}
+constexpr std::array<std::array<Z80Handler, 256>, 3> kZ80MainPage = {
+    MakeTable<0>(std::make_integer_sequence<unsigned, 256>{}),
+    MakeTable<1>(std::make_integer_sequence<unsigned, 256>{}),
+    MakeTable<2>(std::make_integer_sequence<unsigned, 256>{}),
+};
 
 }  // namespace velcor
