@@ -107,8 +107,9 @@ ALWAYS_INLINE void RelativeJump(Z80& z) {
 
 void Prefixed(Z80& z, uint8_t opcode);
 
+// One function per opcode and index, so that each keeps only the host registers it needs.
 template <unsigned X, unsigned Op>
-ALWAYS_INLINE void Do(Z80& z) {
+void Handle(Z80& z) {
   constexpr unsigned y = (Op >> 3) & 7, r = Op & 7, p = (Op >> 4) & 3;
   z.instructionCycles += kBase[Op];
   if constexpr (Op < 0x40) {
@@ -263,11 +264,6 @@ ALWAYS_INLINE void Do(Z80& z) {
   }
 }
 
-template <unsigned X, unsigned Op>
-void Handle(Z80& z) {
-  Do<X, Op>(z);
-}
-
 // DD and FD: each prefix adds 4 and counts R; a later prefix replaces an earlier one.
 [[gnu::noinline]] void Prefixed(Z80& z, uint8_t opcode) {
   unsigned index = 0;
@@ -284,7 +280,6 @@ void Handle(Z80& z) {
   kZ80MainPage[index][opcode](z);
 }
 
-// One function per opcode and index, so that each keeps only the registers it needs.
 template <unsigned X, unsigned... Ops>
 constexpr std::array<Z80Handler, 256> MakeTable(std::integer_sequence<unsigned, Ops...>) {
   return {&Handle<X, Ops>...};
