@@ -4,7 +4,9 @@
 // Exit codes: 0 all passed, 1 failures, 2 usage or unreadable input, 77 input file missing.
 #include <zlib.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -72,11 +74,16 @@ class JsonParser {
           case 'n': c = '\n'; break;
           case 't': c = '\t'; break;
           case 'r': c = '\r'; break;
-          case 'u':
-            if (i_ + 4 > s_.size()) return false;
-            c = char(std::stoi(s_.substr(i_, 4), nullptr, 16) & 0x7F);
-            i_ += 4;
+          case 'u': {  // only the low seven bits are kept; names are plain ASCII
+            unsigned v = 0;
+            for (int k = 0; k < 4; k++, i_++) {
+              if (i_ >= s_.size() || !std::isxdigit(uint8_t(s_[i_]))) return false;
+              v = v * 16 + unsigned(std::isdigit(uint8_t(s_[i_])) ? s_[i_] - '0'
+                                                                  : (s_[i_] | 0x20) - 'a' + 10);
+            }
+            c = char(v & 0x7F);
             break;
+          }
           default: c = e; break;
         }
       }
@@ -203,7 +210,7 @@ bool ScfCcf(const std::string& g) {
 }
 bool BitHL(const std::string& g) {
   if (g.size() != 5 || !StartsWith(g, "CB ")) return false;
-  unsigned op = unsigned(std::stoul(g.substr(3), nullptr, 16));
+  unsigned op = unsigned(std::strtoul(g.c_str() + 3, nullptr, 16));
   return (op >> 6) == 1 && (op & 7) == 6;
 }
 bool BlockInOut(const std::string& g) {

@@ -427,6 +427,23 @@ TEST_F(Z80Test, TranslatedCodeOperations) {
   EXPECT_EQ(z.A, 0x56);  // A is not part of EXX
 }
 
+TEST_F(Z80Test, RegistersByNumber) {
+  z.IX = 0x1234, z.IY = 0x5678;
+  z.SetReg(4, 1, 0xAB);  // IXH
+  z.SetReg(5, 2, 0xCD);  // IYL
+  EXPECT_EQ(z.IX, 0xAB34);
+  EXPECT_EQ(z.IY, 0x56CD);
+  EXPECT_EQ(z.Reg(5, 1), 0x34);
+  z.SetReg(4, 0, 0x11);  // H
+  EXPECT_EQ(z.H, 0x11);
+  z.SetReg(6, 0, 0x22);  // the spare byte, not memory
+  EXPECT_EQ(z.spare, 0x22);
+  EXPECT_EQ(z.Reg(6, 1), 0x22);
+  z.SetPair(3, 0, 0x9876);
+  EXPECT_EQ(z.SP, 0x9876);
+  EXPECT_EQ(z.Pair(2, 2), 0x56CD);
+}
+
 TEST_F(Z80Test, ScfAndCcfTakeBitsFiveAndThreeFromA) {
   z.A = 0x28, z.F = 0x00;
   z.Scf();
