@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   for (auto& b : graphics) b = uint8_t(Next(seed));
   std::vector<uint8_t> ram(velcor::Video::kGraphicsRamSize);
   for (auto& b : ram) b = uint8_t(Next(seed));
+  if (const char* h = std::getenv("HOT")) for (size_t i = 0; i < 0xC000; i += 4) ram[i] &= uint8_t(std::atoi(h)), ram[i + 1] &= uint8_t(std::atoi(h) ? 0xFF : 0x1F);
   std::vector<uint8_t> bank(velcor::Video::kObjectBankBytes);
   uint16_t cps_a[32] = {}, cps_b[32] = {}, outputs[6] = {};
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   for (int e = 0; e < 256; ++e) {
     put(e, 0, uint16_t((Next(seed) % 416) + ((e & 7) << 13)));
     put(e, 1, uint16_t(Next(seed) % 240));
-    put(e, 2, uint16_t(Next(seed)));
+    put(e, 2, uint16_t(std::getenv("HOT") ? Next(seed) % 1024 : Next(seed)));
     put(e, 3, uint16_t(0x1100 | (Next(seed) & 0x7F)));
   }
   put(256, 1, 0x8000);
@@ -62,13 +63,14 @@ int main(int argc, char** argv) {
   video.cps_b = cps_b;
   video.outputs = outputs;
 
+  if (const char* l = std::getenv("LAYERS")) video.layers = velcor::ParseLayerMask(l);
   std::vector<uint32_t> picture(512 * 224);
   uint64_t check = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
     video.CopyPalette();
     video.LatchObjects(bank.data());
-    for (int line = 0; line < 224; ++line) video.RenderLine(line, picture.data() + line * 384);
+    for (int line = 0; line < 224; ++line) video.RenderLine(line, picture.data() + (std::getenv("ONEROW") ? 0 : line * 384));
     check += picture[(f * 7919) % picture.size()];
   }
   const double seconds =

@@ -47,7 +47,13 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
   }
   if (kGeneral && v.fill_holes && wide >= 1) v.FillHoles(colour, width);
 
-  for (int x = 0; x < width; ++x) row[x] = v.palette[colour[x]];
+  // Loads ahead of stores: the row could alias the palette as far as the compiler knows.
+  const uint32_t* palette = v.palette;
+  for (int x = 0; x < width; x += 8) {  // widths are multiples of 8
+    uint32_t p[8];
+    for (int k = 0; k < 8; ++k) p[k] = palette[colour[x + k]];
+    std::memcpy(row + x, p, sizeof p);
+  }
   if (v.mark_objects) {
     for (int x = 0; x < width; ++x)
       if (cover[x] == Video::kObjectCover) row[x] |= (0x80u | ((colour[x] >> 4) & 31u)) << 24;
