@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "runtime/video.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> picture(512 * 224);
   uint64_t check = 0;
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
   for (int f = 0; f < frames; ++f) {
     video.CopyPalette();
     video.LatchObjects(bank.data());
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("video: %d frames in %.3f s: %.0f frames/s\n", frames, seconds, frames / seconds);
-  std::fprintf(stderr, "check %llu\n", (unsigned long long)check);
+  std::fprintf(stderr, "check %llu, cpu %.0f frames/s\n", (unsigned long long)check,
+               frames / (double(std::clock() - cpu_start) / CLOCKS_PER_SEC));
   return 0;
 }
