@@ -64,7 +64,7 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
         attributes = a;
       }
     }
-    const int fy = fy0 ^ ((attributes & 0x40) ? kSize - 1 : 0);
+    const int fy = fy0 ^ (-((attributes >> 6) & 1) & (kSize - 1));
     uint64_t address;
     if (kLayer == 0)
       address = Video::kLayerTiles + uint64_t(tile) * 64 + uint64_t(fy) * 8 + (column & 1) * 4;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "runtime/video.h"
@@ -45,8 +46,9 @@ struct LineObjects {
     const ObjectMask& mask = masks[x >> 13];
     const bool flip_x = a & 0x20;
     const bool flip_y = a & 0x40;
-    const uint32_t ty = uint32_t(flip_y ? ny - 1 - r : r);
-    const uint32_t row_bytes = uint32_t(((line - top) ^ (flip_y ? 15 : 0)) * 8);
+    const int flip_rows = -int(flip_y);
+    const uint32_t ty = uint32_t(r ^ (flip_rows & (r ^ (ny - 1 - r))));
+    const uint32_t row_bytes = uint32_t(((line - top) ^ (flip_rows & 15)) * 8);
     const uint16_t base = uint16_t((a & 31) * 16);
     // Tile of block column c: row_tile + ((first + c x step) & columns). Without flips the
     // column wraps inside the 16 tiles of the sheet's row.
@@ -75,6 +77,22 @@ struct LineObjects {
   }
 };
 
+#ifdef __SSE2__
+// The set bits of a 4-bit mask, highest first.
+struct Picks {
+  uint8_t count;
+  uint8_t entry[4];
+};
+constexpr std::array<Picks, 16> MakePicks() {
+  std::array<Picks, 16> t{};
+  for (int bits = 0; bits < 16; ++bits)
+    for (int k = 3; k >= 0; --k)
+      if (bits >> k & 1) t[bits].entry[t[bits].count++] = uint8_t(k);
+  return t;
+}
+constexpr std::array<Picks, 16> kPicks = MakePicks();
+#endif
+
 // Draws, last first, the entries without callbacks that may cover the line; a quick vertical
 // test picks them (Draw makes the exact one).
 void DrawUnfiltered(const LineObjects& lo, int last) {
@@ -86,6 +104,8 @@ void DrawUnfiltered(const LineObjects& lo, int last) {
   const __m128i absolute = _mm_set1_epi32(0x80);
   const __m128i wrap = _mm_set1_epi32(1023);
   const __m128i one = _mm_set1_epi32(1);
+  int16_t picked[Video::kObjectWords / 4 + 4];
+  int count = 0;
   for (int first = last & ~3; first >= 0; first -= 4) {
     const auto* o = reinterpret_cast<const __m128i*>(lo.v.objects + 4 * first);
     const __m128 lo2 = _mm_castsi128_ps(_mm_loadu_si128(o));
@@ -101,12 +121,12 @@ void DrawUnfiltered(const LineObjects& lo, int last) {
     const __m128i rows = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(a, 12), one), 4);
     unsigned bits = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(rows, d))));
     if (first + 3 > last) bits &= (2u << (last - first)) - 1;
-    while (bits) {
-      const int k = 31 - __builtin_clz(bits);
-      lo.Draw(first + k, 0);
-      bits &= ~(1u << k);
-    }
+    // Append the block's candidates, highest first, without branching on them.
+    const Picks& p = kPicks[bits];
+    for (int k = 0; k < 4; ++k) picked[count + k] = int16_t(first + p.entry[k]);
+    count += p.count;
   }
+  for (int i = 0; i < count; ++i) lo.Draw(picked[i], 0);
 #else
   for (int e = last; e >= 0; --e) {
     const uint16_t* o = lo.v.objects + 4 * e;

@@ -97,12 +97,13 @@ inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width,
     PutLayer8(colour + x, cover + x, pens, base, slot);
     return;
   }
-  for (int k = 0; k < 8; ++k) {
-    const int px = x + k;
+  const int from = x < 0 ? -x : 0;
+  const int to = width - x < 8 ? width - x : 8;
+  for (int k = from; k < to; ++k) {
     const unsigned p = unsigned(pens >> (8 * k)) & 0xFF;
-    if (px < 0 || px >= width || p == 15) continue;
-    colour[px] = uint16_t(base + p);
-    cover[px] |= slot;
+    const bool opaque = p != 15;
+    colour[x + k] = opaque ? uint16_t(base + p) : colour[x + k];
+    cover[x + k] = opaque ? uint8_t(cover[x + k] | slot) : cover[x + k];
   }
 }
 
@@ -119,14 +120,20 @@ struct ObjectMask {
   void Set(uint32_t mask) {
     bits = mask | 0x80000000u;
     const unsigned shows = ~mask & 0xFF;
-    int shown = 0;
-    for (unsigned m = shows; m; m &= m - 1) ++shown;
-    const bool listed_show = shown <= 4;
-    invert = listed_show ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+    unsigned n = shows - ((shows >> 1) & 0x55);
+    n = (n & 0x33) + ((n >> 2) & 0x33);
+    n = (n + (n >> 4)) & 0x0F;
+    const bool listed_show = n <= 4;
+    invert = _mm_set1_epi8(int8_t(-int(!listed_show)));
+    const unsigned list = listed_show ? shows : mask & 0xFF;  // at most four bits
+    int8_t listed[8] = {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40};
     int count = 0;
-    for (unsigned m = listed_show ? shows : mask & 0xFF; m; m &= m - 1)
-      values[count++] = _mm_set1_epi8(int8_t(__builtin_ctz(m)));
-    while (count < 4) values[count++] = _mm_set1_epi8(0x40);
+    for (int bit = 0; bit < 8; ++bit) {
+      listed[count] = int8_t(bit);
+      count += int(list >> bit & 1);
+      listed[count] = 0x40;
+    }
+    for (int i = 0; i < 4; ++i) values[i] = _mm_set1_epi8(listed[i]);
   }
 
   // 0xFF in each byte where an object pen would show.
@@ -178,12 +185,14 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
 
 inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
                               uint16_t base, const ObjectMask& mask) {
-  for (int k = 0; k < 8; ++k) {
-    const int px = x + k;
+  const int from = x < 0 ? -x : 0;
+  const int to = width - x < 8 ? width - x : 8;
+  for (int k = from; k < to; ++k) {
     const unsigned p = unsigned(pens >> (8 * k)) & 0xFF;
-    if (px < 0 || px >= width || p == 15) continue;
-    if (!mask.Hides(cover[px])) colour[px] = uint16_t(base + p);
-    cover[px] = Video::kObjectCover;
+    const bool opaque = p != 15;
+    const bool shows = opaque && !mask.Hides(cover[x + k]);
+    colour[x + k] = shows ? uint16_t(base + p) : colour[x + k];
+    cover[x + k] = opaque ? Video::kObjectCover : cover[x + k];
   }
 }
 
