@@ -10,8 +10,13 @@
 namespace velcor::testing {
 
 // The image is a run of 16-pen rows of 8 bytes; row u holds pens ImagePen(u, 0..15).
-// Every row has each pen once, pen 15 (transparent) among them.
-inline int ImagePen(uint32_t u, int k) { return int((u * 7 + (u >> 4) * 3 + uint32_t(k) * 5) & 15); }
+// Every row has each pen once, pen 15 (transparent) among them, in an order drawn from u.
+inline int ImagePen(uint32_t u, int k) {
+  uint32_t h = u * 0x9E3779B1u;
+  h ^= h >> 15;
+  h *= 0x85EBCA6Bu;
+  return int(((h >> 28) + uint32_t(k) * (2 * ((h >> 24) & 7) + 1)) & 15);
+}
 
 constexpr uint64_t kImageSize = 16u << 20;
 

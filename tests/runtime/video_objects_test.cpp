@@ -281,7 +281,6 @@ TEST(VideoObjects, FilterAndShiftAreAskedPerEntry) {
   Line plain;
   Draw(b, 20, plain, kNoMasks, false);
   EXPECT_EQ(g_log.shifts, 0);
-  EXPECT_EQ(plain.cover[0 + 16 * 0 + 9], plain.cover[9]);
   ExpectTileRow(plain, 384, 80, 0x302, 4, 1, false, "unshifted");
 
   b.video.object_filter = HideAll;
