@@ -23,7 +23,7 @@ template <bool kGeneral>
 void RenderLineWith(const Video& v, int line, uint32_t* row) {
   const int wide = kGeneral ? v.Wide() : 0;
   const int width = Video::kBoardWidth + 2 * wide;
-  const int board_line = line + 16;
+  const int board_line = int(unsigned(line) + 16u);  // wraps rather than overflows
   uint16_t colour[Video::kMaxLineWidth];
   uint8_t cover[Video::kMaxLineWidth];
   std::fill_n(colour, width, Video::kBlank);
