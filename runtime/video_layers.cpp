@@ -79,11 +79,13 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
     const bool flip = attributes & 0x20;
     const int order = flip ? kGroups - 1 : 0;  // group read first
     uint64_t pens[kGroups];
+#pragma GCC unroll 4
     for (int g = 0; g < kGroups; ++g) pens[g] = MirrorIf(Pens8(src + 4 * (g ^ order)), flip);
     if (x >= 0 && x + kSize <= width) {
       if constexpr (kGroups == 1) {
         PutLayer8(colour + x, cover + x, pens[0], base, slot);
       } else {
+#pragma GCC unroll 2
         for (int g = 0; g < kGroups; g += 2)
           PutLayer16(colour + x + 8 * g, cover + x + 8 * g, pens[g], pens[g + 1], base, slot);
       }
