@@ -63,6 +63,23 @@ inline void PutLayer8(uint16_t* colour, uint8_t* cover, uint64_t pens, uint16_t 
 #endif
 }
 
+#ifdef __SSE2__
+// colour[k] = base + pen k wherever byte k of put is set, for 16 positions.
+inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t base) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i base16 = _mm_set1_epi16(int16_t(base));
+  auto* c = reinterpret_cast<__m128i*>(colour);
+  const __m128i put_lo = _mm_unpacklo_epi8(put, put);
+  const __m128i put_hi = _mm_unpackhi_epi8(put, put);
+  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), base16);
+  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), base16);
+  _mm_storeu_si128(c, _mm_or_si128(_mm_andnot_si128(put_lo, _mm_loadu_si128(c)),
+                                   _mm_and_si128(put_lo, lo)));
+  _mm_storeu_si128(c + 1, _mm_or_si128(_mm_andnot_si128(put_hi, _mm_loadu_si128(c + 1)),
+                                       _mm_and_si128(put_hi, hi)));
+}
+#endif
+
 // Layer pens into 16 line positions that all lie inside the line.
 inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
                        uint16_t base, uint8_t slot) {
@@ -70,17 +87,7 @@ inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_
   if (first == kClear && second == kClear) return;
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i base16 = _mm_set1_epi16(int16_t(base));
-  auto* c = reinterpret_cast<__m128i*>(colour);
-  const __m128i clear_lo = _mm_unpacklo_epi8(clear, clear);
-  const __m128i clear_hi = _mm_unpackhi_epi8(clear, clear);
-  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), base16);
-  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), base16);
-  _mm_storeu_si128(c, _mm_or_si128(_mm_and_si128(clear_lo, _mm_loadu_si128(c)),
-                                   _mm_andnot_si128(clear_lo, lo)));
-  _mm_storeu_si128(c + 1, _mm_or_si128(_mm_and_si128(clear_hi, _mm_loadu_si128(c + 1)),
-                                       _mm_andnot_si128(clear_hi, hi)));
+  BlendColours16(colour, pens, _mm_andnot_si128(clear, _mm_set1_epi8(-1)), base);
   auto* v = reinterpret_cast<__m128i*>(cover);
   const __m128i bits = _mm_andnot_si128(clear, _mm_set1_epi8(int8_t(slot)));
   _mm_storeu_si128(v, _mm_or_si128(_mm_loadu_si128(v), bits));
@@ -159,18 +166,7 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
   auto* v = reinterpret_cast<__m128i*>(cover);
   const __m128i old_cover = _mm_loadu_si128(v);
-  const __m128i put = _mm_andnot_si128(clear, mask.Shows(old_cover));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i base16 = _mm_set1_epi16(int16_t(base));
-  auto* c = reinterpret_cast<__m128i*>(colour);
-  const __m128i put_lo = _mm_unpacklo_epi8(put, put);
-  const __m128i put_hi = _mm_unpackhi_epi8(put, put);
-  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), base16);
-  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), base16);
-  _mm_storeu_si128(c, _mm_or_si128(_mm_andnot_si128(put_lo, _mm_loadu_si128(c)),
-                                   _mm_and_si128(put_lo, lo)));
-  _mm_storeu_si128(c + 1, _mm_or_si128(_mm_andnot_si128(put_hi, _mm_loadu_si128(c + 1)),
-                                       _mm_and_si128(put_hi, hi)));
+  BlendColours16(colour, pens, _mm_andnot_si128(clear, mask.Shows(old_cover)), base);
   _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover),
                                    _mm_andnot_si128(clear, _mm_set1_epi8(Video::kObjectCover))));
 #else
