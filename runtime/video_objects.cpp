@@ -77,7 +77,7 @@ struct LineObjects {
   }
 };
 
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
 // The set bits of a 4-bit mask, highest first.
 struct Picks {
   uint8_t count;
@@ -98,7 +98,7 @@ constexpr std::array<Picks, 16> kPicks = MakePicks();
 void DrawUnfiltered(const LineObjects& lo, int last) {
   const uint32_t line = uint32_t(lo.line);
   const uint32_t from_top = line - 16 + lo.yo;
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   const __m128i absolute_top = _mm_set1_epi32(int(line - 16));
   const __m128i offset_top = _mm_set1_epi32(int(from_top));
   const __m128i absolute = _mm_set1_epi32(0x80);

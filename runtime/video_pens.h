@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
-#ifdef __SSE2__
+// SSE2 where the target has it; VELCOR_VIDEO_SCALAR builds the plain C++ paths instead.
+#if defined(__SSE2__) && !defined(VELCOR_VIDEO_SCALAR)
+#define VELCOR_VIDEO_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -41,7 +43,7 @@ inline uint64_t MirrorIf(uint64_t pens, bool flip) {
 inline void PutLayer8(uint16_t* colour, uint8_t* cover, uint64_t pens, uint16_t base,
                       uint8_t slot) {
   if (pens == kClear) return;
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   const __m128i p8 = _mm_cvtsi64_si128(int64_t(pens));
   const __m128i clear8 = _mm_cmpeq_epi8(p8, _mm_set1_epi8(15));
   const __m128i clear16 = _mm_unpacklo_epi8(clear8, clear8);
@@ -63,7 +65,7 @@ inline void PutLayer8(uint16_t* colour, uint8_t* cover, uint64_t pens, uint16_t 
 #endif
 }
 
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
 // colour[k] = base + pen k wherever byte k of put is set, for 16 positions.
 inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t base) {
   const __m128i zero = _mm_setzero_si128();
@@ -83,7 +85,7 @@ inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t
 // Layer pens into 16 line positions that all lie inside the line.
 inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
                        uint16_t base, uint8_t slot) {
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   if (first == kClear && second == kClear) return;
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
@@ -120,7 +122,7 @@ inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width,
 // compares with whichever of the clear or the set bits are fewer (at most four).
 struct ObjectMask {
   uint32_t bits = 0;
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   __m128i values[4];  // unused places hold 0x40, which no cover value equals
   __m128i invert;     // all ones when values lists where it hides
 
@@ -161,7 +163,7 @@ struct ObjectMask {
 inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
                         uint16_t base, const ObjectMask& mask) {
   if (first == kClear && second == kClear) return;
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
   auto* v = reinterpret_cast<__m128i*>(cover);
