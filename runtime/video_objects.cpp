@@ -22,7 +22,7 @@ struct LineObjects {
   ObjectMask masks[8];
 
   // Draws entry e's block row on this line, if it has one there.
-  void Draw(int e, uint32_t dx) const {
+  [[gnu::always_inline]] void Draw(int e, uint32_t dx) const {
     const uint16_t* o = v.objects + 4 * e;
     const uint32_t x = o[0];
     const uint32_t y = o[1];

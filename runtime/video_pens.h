@@ -156,7 +156,7 @@ struct ObjectMask {
 #else
   void Set(uint32_t mask) { bits = mask | 0x80000000u; }
 #endif
-  bool Hides(uint8_t cover) const { return (bits >> cover) & 1; }
+  bool Hides(uint8_t cover) const { return (bits >> (cover & 31)) & 1; }
 };
 
 // Object pens into 16 line positions inside the line; every opaque pen claims its position.
