@@ -15,11 +15,20 @@ TEST(Dependencies, ImGuiRunsAFrame) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(320, 240);
+  io.DeltaTime = 1.0f / 60;
   io.Fonts->Build();
-  ImGui::NewFrame();
-  ImGui::TextUnformatted("hello");
-  ImGui::Render();
+  // A new window is laid out on its first frame and drawn from the second on.
+  for (int frame = 0; frame < 2; ++frame) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 100));
+    ImGui::Begin("smoke");
+    ImGui::TextUnformatted("hello");
+    ImGui::End();
+    ImGui::Render();
+  }
   EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
   EXPECT_EQ(std::string(ImGui::GetVersion()).rfind("1.92", 0), 0u);
   ImGui::DestroyContext();

@@ -1,0 +1,202 @@
+#include "shared/ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+
+namespace recomp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settings files are a few dozen lines; anything this large is not one.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool SectionLine(std::string_view line, std::string_view& name) {
+  std::string_view t = Trimmed(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  name = Trimmed(t.substr(1, t.size() - 2));
+  return true;
+}
+
+bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  std::string_view t = Trimmed(line);
+  if (t.empty() || t.front() == '#' || t.front() == ';') return false;
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = Trimmed(t.substr(0, eq));
+  value = Trimmed(t.substr(eq + 1));
+  return true;
+}
+
+// Writes all of text to fd, going on after short writes and interruptions.
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void Ini::load() {
+  lines_.clear();
+  unreadable_ = false;
+  std::error_code ec;
+  fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found) return;
+  if (ec || !fs::is_regular_file(status)) {
+    unreadable_ = true;
+    return;
+  }
+  std::uintmax_t size = fs::file_size(path_, ec);
+  if (ec || size > kMaxFileBytes) {
+    unreadable_ = true;
+    return;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    unreadable_ = true;
+    return;
+  }
+  std::string text;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, size_t(in.gcount()));
+    if (text.size() > kMaxFileBytes) break;
+  }
+  if (in.bad() || text.size() > kMaxFileBytes) {
+    unreadable_ = true;
+    return;
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines_.push_back(std::move(line));
+    start = end + 1;
+  }
+}
+
+bool Ini::save() const {
+  std::string message;
+  return save(message);
+}
+
+bool Ini::save(std::string& message) const {
+  if (unreadable_) {
+    message = "cannot read " + path_.string() + ", so it is not written over";
+    return false;
+  }
+  message = "cannot write " + path_.string();
+  std::error_code ec;
+  // Through a link, replace the file it names and keep the link.
+  fs::path target = path_;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path real = fs::canonical(target, ec);
+    if (!ec) target = real;
+  }
+  fs::path folder = target.parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += '\n';
+  }
+
+  static std::atomic<unsigned> counter{0};
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter++));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return false;
+
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  message.clear();
+  return true;
+}
+
+std::string Ini::get(std::string_view section, std::string_view key) const {
+  std::string_view current;
+  for (const std::string& line : lines_) {
+    std::string_view name, k, v;
+    if (SectionLine(line, name)) {
+      current = name;
+    } else if (current == section && KeyLine(line, k, v) && k == key) {
+      return std::string(v);
+    }
+  }
+  return {};
+}
+
+bool Ini::set(std::string_view section, std::string_view key, std::string_view value) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  std::string written = std::string(key) + "=" + std::string(value);
+  std::string_view current;
+  long lastLine = -1;         // last line of the section that is not a section line
+  long lastSectionLine = -1;  // last section line naming it
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    std::string_view name, k, v;
+    if (SectionLine(lines_[i], name)) {
+      current = name;
+      if (current == section) lastSectionLine = long(i);
+      continue;
+    }
+    if (current != section) continue;
+    if (KeyLine(lines_[i], k, v) && k == key) {
+      lines_[i] = std::move(written);
+      return true;
+    }
+    lastLine = long(i);
+  }
+  if (lastLine >= 0) {
+    lines_.insert(lines_.begin() + lastLine + 1, std::move(written));
+  } else if (lastSectionLine >= 0) {
+    lines_.insert(lines_.begin() + lastSectionLine + 1, std::move(written));
+  } else {
+    if (!lines_.empty() && !lines_.back().empty()) lines_.emplace_back();
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::move(written));
+  }
+  return true;
+}
+
+}  // namespace recomp

@@ -1,0 +1,46 @@
+// A text settings file kept as its lines. Reading and editing keep every other line, comment
+// and blank line as it was; a value's line is rewritten only when that value changes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace recomp {
+
+// The text without blanks, tabs and carriage returns at either end.
+std::string_view Trimmed(std::string_view text);
+
+class Ini {
+ public:
+  explicit Ini(std::filesystem::path path) : path_(std::move(path)) {}
+
+  // Reads the file's lines. A missing file gives no lines. A file that is there but cannot be
+  // read also gives no lines, and save then refuses to write over it.
+  void load();
+
+  // Replaces the file with the lines, each ended by "\n", through a temporary file beside it,
+  // so the old file stays whole when anything fails. Missing folders are made.
+  bool save() const;
+  bool save(std::string& message) const;
+
+  // The value of the first line with this key in the section, or "".
+  std::string get(std::string_view section, std::string_view key) const;
+
+  // Replaces or inserts the line key=value in memory. Refuses (false, nothing changed) a
+  // section, key or value that holds a line break.
+  bool set(std::string_view section, std::string_view key, std::string_view value);
+
+  const std::filesystem::path& path() const { return path_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  // True after a load that found the file but could not read it.
+  bool unreadable() const { return unreadable_; }
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::string> lines_;
+  bool unreadable_ = false;
+};
+
+}  // namespace recomp

@@ -1,0 +1,249 @@
+#include "shared/ini.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace {
+
+using recomp::Ini;
+using testfiles::ReadFile;
+using testfiles::TempFolder;
+using testfiles::WriteFile;
+
+size_t FilesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for (auto& entry : std::filesystem::directory_iterator(folder)) n += entry.exists();
+  return n;
+}
+
+struct LineCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> lines;
+  std::string saved;
+};
+
+TEST(Ini, LoadsLinesAndSavesThemWithLineFeeds) {
+  const LineCase cases[] = {
+      {"crlf", "a=1\r\nb=2\r\n", {"a=1", "b=2"}, "a=1\nb=2\n"},
+      {"no final line feed", "a=1\nb=2", {"a=1", "b=2"}, "a=1\nb=2\n"},
+      {"blank lines", "\n\n", {"", ""}, "\n\n"},
+      {"one carriage return dropped", "x\r\r\n", {"x\r"}, "x\r\n"},
+      {"comments and text kept", "# top\n\n[s]\n  ; x=1\ntext\n", {"# top", "", "[s]", "  ; x=1", "text"},
+       "# top\n\n[s]\n  ; x=1\ntext\n"},
+      {"empty file", "", {}, ""},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "settings.ini", c.file);
+    Ini ini(folder / "settings.ini");
+    ini.load();
+    EXPECT_EQ(ini.lines(), c.lines);
+    EXPECT_FALSE(ini.unreadable());
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(ReadFile(folder / "settings.ini"), c.saved);
+  }
+}
+
+TEST(Ini, MissingFileIsEmptyAndSaveMakesItsFolders) {
+  TempFolder folder;
+  Ini ini(folder / "a" / "b" / "settings.ini");
+  ini.load();
+  EXPECT_TRUE(ini.lines().empty());
+  EXPECT_FALSE(ini.unreadable());
+  ASSERT_TRUE(ini.set("features", "preset", "pure"));
+  std::string message;
+  ASSERT_TRUE(ini.save(message)) << message;
+  EXPECT_EQ(ReadFile(folder / "a" / "b" / "settings.ini"), "[features]\npreset=pure\n");
+  EXPECT_EQ(FilesIn(folder / "a" / "b"), 1u);  // no temporary file left
+}
+
+TEST(Ini, GetFollowsSectionsExactly) {
+  TempFolder folder;
+  WriteFile(folder / "s.ini",
+            "top=0\n"
+            "[features]\n"
+            " ; hidden=1\n"
+            "a = 1\n"
+            "a=2\n"
+            "b==c\n"
+            "text\n"
+            "[Features]\n"
+            "c=3\n"
+            "[ keyboard1 ]\n"
+            "up=W\n"
+            "[features]\n"
+            "d=4\n"
+            "[]\n"
+            "e=5\n");
+  Ini ini(folder / "s.ini");
+  ini.load();
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"", "top", "0"},          {"features", "hidden", ""}, {"features", "a", "1"},
+      {"features", "b", "=c"},   {"features", "text", ""},   {"features", "c", ""},
+      {"Features", "c", "3"},    {"keyboard1", "up", "W"},   {"features", "d", "4"},
+      {"", "e", "5"},            {"features", " a", ""},     {"features", "top", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini.get(c.section, c.key), c.value) << "[" << c.section << "] " << c.key;
+  }
+}
+
+struct SetCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  const char* key;
+  std::string saved;
+};
+
+TEST(Ini, SetReplacesOrInsertsOneLine) {
+  const SetCase cases[] = {
+      {"empty file", "", "features", "k", "[features]\nk=v\n"},
+      {"new section after a key line", "a=1\n", "features", "k", "a=1\n\n[features]\nk=v\n"},
+      {"new section after a blank line", "a=1\n\n", "features", "k", "a=1\n\n[features]\nk=v\n"},
+      {"after the blank that ends the section", "[features]\na=1\n\n[keyboard1]\nup=W\n", "features", "k",
+       "[features]\na=1\n\nk=v\n[keyboard1]\nup=W\n"},
+      {"under an empty section", "[features]\n[keyboard1]\nup=W\n", "features", "k",
+       "[features]\nk=v\n[keyboard1]\nup=W\n"},
+      {"only the first of two", "[features]\na=1\na=2\n", "features", "a", "[features]\na=v\na=2\n"},
+      {"blanks around = go", "[features]\n  a = 1 \n", "features", "a", "[features]\na=v\n"},
+      {"case of the section matters", "[Features]\na=1\n", "features", "a", "[Features]\na=1\n\n[features]\na=v\n"},
+      {"after the last line of a split section", "[features]\na=1\n[x]\n[features]\n", "features", "b",
+       "[features]\na=1\nb=v\n[x]\n[features]\n"},
+      {"key used as passed", "[features]\na=1\n", "features", " a", "[features]\na=1\n a=v\n"},
+      {"comment is not a key", "[features]\n;a=1\n", "features", "a", "[features]\n;a=1\na=v\n"},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "s.ini", c.file);
+    Ini ini(folder / "s.ini");
+    ini.load();
+    ASSERT_TRUE(ini.set(c.section, c.key, "v"));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(ReadFile(folder / "s.ini"), c.saved);
+  }
+}
+
+TEST(Ini, SetRefusesLineBreaks) {
+  struct Case {
+    std::string section, key, value;
+  } cases[] = {
+      {"features", "a", "1\n[keyboard1]"}, {"features", "a\nb", "1"}, {"features\n", "a", "1"},
+      {"features", "a", "1\r"},            {"features", "a\rb", "1"},
+  };
+  for (const Case& c : cases) {
+    Ini ini("unused.ini");
+    ini.set("features", "a", "0");
+    EXPECT_FALSE(ini.set(c.section, c.key, c.value));
+    EXPECT_EQ(ini.lines(), (std::vector<std::string>{"[features]", "a=0"}));
+  }
+}
+
+TEST(Ini, SaveKeepsPermissionsAndLinks) {
+  TempFolder folder;
+  WriteFile(folder / "real.ini", "a=1\n");
+  std::filesystem::permissions(folder / "real.ini", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink("real.ini", folder / "link.ini");
+  Ini ini(folder / "link.ini");
+  ini.load();
+  ini.set("", "a", "2");
+  ASSERT_TRUE(ini.save());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
+  EXPECT_EQ(ReadFile(folder / "real.ini"), "a=2\n");
+  EXPECT_EQ(std::filesystem::status(folder / "real.ini").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(Ini, FailedSaveIsReportedAndLeavesTheOldFile) {
+  TempFolder folder;
+  WriteFile(folder / "settings.ini", "[features]\npreset=custom\n");
+  Ini ini(folder / "settings.ini");
+  ini.load();
+  for (int i = 0; i < 200; ++i) ini.set("features", "key" + std::to_string(i), "1");
+
+  // A disk that fills up: writes past 64 bytes fail.
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  bool saved = ini.save(message);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(message, "cannot write " + (folder / "settings.ini").string());
+  EXPECT_EQ(ReadFile(folder / "settings.ini"), "[features]\npreset=custom\n");
+  EXPECT_EQ(FilesIn(folder.path()), 1u);
+}
+
+TEST(Ini, SaveFailsWhereNoFileCanBe) {
+  TempFolder folder;
+  WriteFile(folder / "file", "x");
+  Ini ini(folder / "file" / "settings.ini");
+  ini.set("features", "a", "1");
+  std::string message;
+  EXPECT_FALSE(ini.save(message));
+  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
+}
+
+TEST(Ini, UnreadableFileIsNeverWrittenOver) {
+  TempFolder folder;
+  std::filesystem::path path = folder / "settings.ini";
+  // Far larger than any settings file: not read, so it must not be replaced either.
+  WriteFile(path, "[features]\n");
+  std::filesystem::resize_file(path, 64u << 20);
+  Ini ini(path);
+  ini.load();
+  EXPECT_TRUE(ini.unreadable());
+  EXPECT_TRUE(ini.lines().empty());
+  ini.set("features", "a", "1");
+  std::string message;
+  EXPECT_FALSE(ini.save(message));
+  EXPECT_EQ(message, "cannot read " + path.string() + ", so it is not written over");
+  EXPECT_EQ(std::filesystem::file_size(path), 64u << 20);
+  EXPECT_EQ(FilesIn(folder.path()), 1u);
+}
+
+TEST(Ini, FileWithoutReadPermissionIsNeverWrittenOver) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  TempFolder folder;
+  std::filesystem::path path = folder / "settings.ini";
+  WriteFile(path, "[features]\nwidescreen=1\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+  Ini ini(path);
+  ini.load();
+  EXPECT_TRUE(ini.unreadable());
+  ini.set("features", "a", "1");
+  EXPECT_FALSE(ini.save());
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(ReadFile(path), "[features]\nwidescreen=1\n");
+}
+
+TEST(Ini, DirectoryAtThePathIsUnreadable) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "settings.ini");
+  Ini ini(folder / "settings.ini");
+  ini.load();
+  EXPECT_TRUE(ini.unreadable());
+  EXPECT_FALSE(ini.save());
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "settings.ini"));
+}
+
+}  // namespace
