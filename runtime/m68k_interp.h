@@ -121,18 +121,17 @@ TRVN_ALWAYS_INLINE inline uint32_t PopLong(M68K& m) {
   return v;
 }
 
-// Mode index: modes 0-6, then 7 + register for mode 7 (7 abs.W ... 11 #imm; 12-14 act as #imm).
+// Mode index: modes 0-6, then 7 + register for mode 7 (7 abs.W ... 11 #imm). The decoder
+// treats 12-14 (no such mode) as #imm, with its time.
 inline constexpr unsigned ModeIndex(unsigned mode, unsigned reg) { return mode < 7 ? mode : 7 + reg; }
 
 // Effective-address time by mode index, byte/word and long.
-inline constexpr uint8_t kEaTime[2][16] = {
-    {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4, 0, 0, 0, 0},
-    {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8, 0, 0, 0, 0}};
+inline constexpr uint8_t kEaTime[2][12] = {
+    {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4},
+    {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8}};
 
 template <int MI, int SZ>
 inline constexpr unsigned EaTime() { return kEaTime[SZ == 2][MI]; }
-
-inline unsigned EaTimeOf(unsigned mi, unsigned size) { return kEaTime[size == 2][mi]; }
 
 TRVN_ALWAYS_INLINE inline uint32_t Index(M68K& m, uint32_t& pc, uint32_t base) {
   uint16_t e = FetchWord(m, pc);

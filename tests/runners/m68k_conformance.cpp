@@ -237,10 +237,11 @@ std::string Run(FlatBus& bus, M68K& m, const Test& t, uint32_t& cycles, uint16_t
   m.stopped = false;
   m.computedFlow = false;
   m.instructionCycles = 0;
-  m.Execute(m.Fetch());
+  uint32_t next = m.ExecuteAt(pc);
   cycles = m.instructionCycles;
 
   std::string diff;
+  if (next != m.pc) diff += " returned PC " + Hex(next) + " but left " + Hex(m.pc);
   const uint32_t* f = t.final.reg;
   static const char* kNames[19] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "A0", "A1",
                                    "A2", "A3", "A4", "A5", "A6", "USP", "SSP", "SR", "PC"};
