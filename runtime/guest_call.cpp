@@ -38,8 +38,7 @@ void M68K::CallGuest(uint32_t address) {
       continue;
     }
     instructionCycles = 0;
-    uint16_t opcode = Fetch();
-    Execute(opcode);
+    ExecuteAt(pc);
     cycles += instructionCycles;
   }
   target = savedTarget;

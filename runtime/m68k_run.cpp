@@ -43,8 +43,7 @@ bool gHooksChecked = false;
 inline void InterpretOne(M68K& m) {
   m.instructionCycles = 0;
   m.computedFlow = false;
-  uint16_t opcode = m.Fetch();
-  m.Execute(opcode);
+  m.ExecuteAt(m.pc);
   m.cycles += m.instructionCycles;
   ++m.interpreted;
   if (m.computedFlow) m.Record(m.pc);

@@ -53,8 +53,7 @@ void M68K::RunToReturn() {
   for (uint32_t n = 0; n < 20000001; ++n) {
     if (pc == returnAddress && a[7] == expectedSp) return;
     instructionCycles = 0;
-    uint16_t opcode = Fetch();
-    Execute(opcode);
+    ExecuteAt(pc);
     cycles += instructionCycles;
   }
   if (pc == returnAddress && a[7] == expectedSp) return;

@@ -6,33 +6,9 @@
 #include <vector>
 
 #include "runtime/m68k.h"
+#include "support/flat_bus.h"
 
 namespace velcor::testing {
-
-class FlatBus : public M68KBus {
- public:
-  std::vector<uint8_t> memory = std::vector<uint8_t>(1 << 24);
-  int fetches = 0;
-  int writes = 0;
-  std::vector<unsigned> acks;
-
-  uint8_t Read8(uint32_t a) override { return memory[a & 0xFFFFFF]; }
-  uint16_t Read16(uint32_t a) override { return uint16_t(memory[a] << 8 | memory[a + 1]); }
-  void Write8(uint32_t a, uint8_t v) override {
-    ++writes;
-    memory[a] = v;
-  }
-  void Write16(uint32_t a, uint16_t v) override {
-    ++writes;
-    memory[a] = uint8_t(v >> 8);
-    memory[a + 1] = uint8_t(v);
-  }
-  uint16_t Fetch16(uint32_t a) override {
-    ++fetches;
-    return Read16(a);
-  }
-  void InterruptAck(unsigned level) override { acks.push_back(level); }
-};
 
 struct M68KFixture {
   FlatBus bus;

@@ -1,31 +1,42 @@
 // A 68000 on 16 MiB of flat memory: work RAM is the top 64 KiB of the same memory, and
-// instruction fetches read it too.
+// instruction fetches read it too. Counts fetches and writes.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "runtime/m68k.h"
 
 namespace velcor::testing {
 
-struct FlatBus : M68KBus {
-  std::vector<uint8_t> memory = std::vector<uint8_t>(0x1000000);
+class FlatBus : public M68KBus {
+ public:
+  std::vector<uint8_t> memory = std::vector<uint8_t>(1 << 24);
+  int fetches = 0;
+  int writes = 0;
   std::vector<unsigned> acks;
 
-  uint8_t Read8(uint32_t address) override { return memory[address & 0xFFFFFF]; }
-  uint16_t Read16(uint32_t address) override {
-    uint32_t a = address & 0xFFFFFE;
+  uint8_t Read8(uint32_t a) override { return memory[a & 0xFFFFFF]; }
+  uint16_t Read16(uint32_t a) override {
+    a &= 0xFFFFFE;
     return uint16_t(memory[a] << 8 | memory[a + 1]);
   }
-  void Write8(uint32_t address, uint8_t value) override { memory[address & 0xFFFFFF] = value; }
-  void Write16(uint32_t address, uint16_t value) override {
-    uint32_t a = address & 0xFFFFFE;
-    memory[a] = uint8_t(value >> 8);
-    memory[a + 1] = uint8_t(value);
+  void Write8(uint32_t a, uint8_t v) override {
+    ++writes;
+    memory[a & 0xFFFFFF] = v;
   }
-  uint16_t Fetch16(uint32_t address) override { return Read16(address); }
+  void Write16(uint32_t a, uint16_t v) override {
+    ++writes;
+    a &= 0xFFFFFE;
+    memory[a] = uint8_t(v >> 8);
+    memory[a + 1] = uint8_t(v);
+  }
+  uint16_t Fetch16(uint32_t a) override {
+    ++fetches;
+    return Read16(a);
+  }
   void InterruptAck(unsigned level) override { acks.push_back(level); }
 
   void Load(uint32_t address, const uint8_t* bytes, size_t size) {
@@ -33,11 +44,14 @@ struct FlatBus : M68KBus {
   }
   void Words(uint32_t address, std::initializer_list<uint16_t> words) {
     for (uint16_t w : words) {
-      Write16(address, w);
+      memory[address] = uint8_t(w >> 8);
+      memory[address + 1] = uint8_t(w);
       address += 2;
     }
   }
-  uint16_t Word(uint32_t address) { return Read16(address); }
+  uint16_t Word(uint32_t address) const {
+    return uint16_t(memory[address] << 8 | memory[address + 1]);
+  }
 
   // A 68000 attached to this memory, reset from its vectors.
   void Attach(M68K& m) {
