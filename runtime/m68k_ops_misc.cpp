@@ -57,12 +57,10 @@ void Unlink(M68K& m, uint16_t op) {
   m.instructionCycles += 12;
 }
 
-// LINK A7 pushes A7 as it is after the decrement, as the chip does.
 void Link(M68K& m, uint16_t op) {
   unsigned ry = op & 7;
   uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m))));
-  m.a[7] -= 4;
-  WriteData<2>(m, m.a[7], m.a[ry]);
+  PushLong(m, m.a[ry]);  // LINK A7 pushes A7 as it was before the push
   m.a[ry] = m.a[7];
   m.a[7] += displacement;
   m.instructionCycles += 16;
