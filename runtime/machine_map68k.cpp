@@ -22,14 +22,14 @@ inline void Merge(uint16_t& reg, uint16_t value, uint16_t mask) {
   reg = uint16_t((reg & ~mask) | (value & mask));
 }
 
-int gUnmappedLeft = -1;
-
 }  // namespace
 
+int gUnmappedReportsLeft = -1;
+
 void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc) {
-  if (gUnmappedLeft < 0) gUnmappedLeft = std::getenv("VELCOR_UNMAPPED") ? 200 : 0;
-  if (gUnmappedLeft <= 0) return;
-  --gUnmappedLeft;
+  if (gUnmappedReportsLeft < 0) gUnmappedReportsLeft = std::getenv("VELCOR_UNMAPPED") ? 200 : 0;
+  if (gUnmappedReportsLeft <= 0) return;
+  --gUnmappedReportsLeft;
   std::fprintf(stderr, "%s of %06X (pc %06X): nothing there\n", kind, address, pc);
 }
 
