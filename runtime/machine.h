@@ -172,7 +172,11 @@ class Machine : public M68KBus, public Z80Bus {
   void SerializeQueue(Archive& ar);
   bool TimingInRange() const;
 
-  // The sound program as the Z80 reads it.
+  // The set's images as the maps read them.
+  const uint8_t* program = nullptr;
+  uint64_t programSize = 0;
+  const uint8_t* instructions = nullptr;
+  uint64_t instructionsSize = 0;
   const uint8_t* soundProgram = nullptr;
   uint64_t soundProgramSize = 0;
 };

@@ -36,7 +36,7 @@ void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc) {
 uint8_t Machine::Read8(uint32_t address) {
   if (address >= 0xFF0000) return workRam[address & 0xFFFF];
   if (address < 0x400000) {
-    return address < romSet->program_image.size() ? romSet->program_image[address] : 0xFF;
+    return address < programSize ? program[address] : 0xFF;
   }
   if (address - 0x900000 < kGraphicsRamSize) return graphicsRam[address - 0x900000];
   uint16_t w = ReadRegister(address & 0xFFFFFE);
@@ -46,8 +46,7 @@ uint8_t Machine::Read8(uint32_t address) {
 uint16_t Machine::Read16(uint32_t address) {
   if (address >= 0xFF0000) return Word(&workRam[address & 0xFFFE]);
   if (address < 0x400000) {
-    return address + 1 < romSet->program_image.size() ? Word(&romSet->program_image[address])
-                                                       : 0xFFFF;
+    return address + 1 < programSize ? Word(program + address) : 0xFFFF;
   }
   if (address - 0x900000 < kGraphicsRamSize) return Word(&graphicsRam[address - 0x900000]);
   return ReadRegister(address);
@@ -80,8 +79,7 @@ void Machine::Write16(uint32_t address, uint16_t value) {
 }
 
 uint16_t Machine::Fetch16(uint32_t address) {
-  const std::vector<uint8_t>& image = romSet->instruction_image;
-  if (address + 1 < image.size()) return Word(&image[address]);
+  if (address + 1 < instructionsSize) return Word(instructions + address);
   return Read16(address);
 }
 
