@@ -3,6 +3,7 @@
 // prints "board: N frames in T s: X frames/s", then a second, clocked pass that splits the time
 // between the 68000, the sound side (Z80 and chip) and the video.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,13 +104,16 @@ int main(int argc, char** argv) {
   m.samples.reserve(1 << 16);
 
   const auto start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   for (long f = 0; f < frames; ++f) {
     SetInputs(m, int(f));
     m.RunFrame();
     m.samples.clear();
   }
   const double total = Seconds(Clock::now() - start);
+  const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   std::printf("board: %ld frames in %.3f s: %.0f frames/s\n", frames, total, frames / total);
+  std::printf("  processor time %.3f s: %.0f frames/s\n", cpu, frames / cpu);
 
   // The clocked pass, on a second board; it must end where the first did.
   auto second = std::make_unique<velcor::Machine>(set);
