@@ -4,11 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runtime/archive.h"
 
+#define TRVN_ALWAYS_INLINE __attribute__((always_inline))
+
 namespace velcor {
+
+struct M68K;
+namespace interp {
+using Handler = void (*)(M68K&, uint16_t);
+extern Handler gTable[65536];  // one handler per opcode
+}  // namespace interp
 
 // The 68000's view of the board. Addresses arrive reduced to 24 bits, even for words.
 class M68KBus {
@@ -54,7 +63,7 @@ struct M68K {
   bool waiting = false;
   uint32_t nativeDepth = 0;
   M68KBus* bus = nullptr;
-  uint8_t* workRam = nullptr;          // 64 KiB at 0xFF0000, 68000 byte order
+  uint8_t* workRam = nullptr;          // 64 KiB at 0xFF0000, 68000 byte order; must be set
   uint8_t* graphicsRam = nullptr;
   uint32_t graphicsRamSize = 0;
   const uint8_t* program = nullptr;       // read as data
@@ -75,17 +84,27 @@ struct M68K {
   uint32_t Read(uint32_t address, unsigned size);
   uint32_t ReadProgram(uint32_t address, unsigned size);
   void Write(uint32_t address, unsigned size, uint32_t value);
-  uint16_t Fetch();
+  // Fetches read the instruction image directly below the program size, as the board maps it.
+  TRVN_ALWAYS_INLINE uint16_t Fetch() {
+    uint32_t address = pc & 0xFFFFFE;
+    pc += 2;
+    if (address < programSize) [[likely]] {
+      uint16_t w;
+      std::memcpy(&w, instructions + address, 2);
+      return __builtin_bswap16(w);
+    }
+    return bus->Fetch16(address);
+  }
   uint32_t Fetch32();
   void Push16(uint16_t value);
   uint16_t Pop16();
 
   // Reports a write of n bytes at the 24-bit address when it meets the --watch range.
   void Watch(uint32_t address, unsigned bytes, uint32_t value) {
-    if (watchFirst <= watchLast && address + bytes - 1 >= watchFirst && address <= watchLast)
-      WatchReport(address, bytes, value);
+    if (watchFirst <= watchLast) [[unlikely]]
+      if (address + bytes - 1 >= watchFirst && address <= watchLast) WatchReport(address, bytes, value);
   }
-  void WatchReport(uint32_t address, unsigned bytes, uint32_t value);
+  [[gnu::cold, gnu::noinline]] void WatchReport(uint32_t address, unsigned bytes, uint32_t value);
 
   // Effective addresses (mode, register and size fields of an instruction).
   Operand Locate(unsigned mode, unsigned reg, unsigned size);
@@ -93,7 +112,10 @@ struct M68K {
   void Store(const Operand& operand, unsigned size, uint32_t value);
 
   // Runs one instruction whose opcode has been fetched; adds its cycles to instructionCycles.
-  void Execute(uint16_t opcode);
+  void Execute(uint16_t opcode) {
+    instructionAddress = pc - 2;
+    interp::gTable[opcode](*this, opcode);
+  }
   // Opcodes that are not instructions: report (rationed) and take their exception.
   void Illegal(uint16_t opcode, uint32_t pc);
   // Exception processing; level 0-7 sets the mask, negative leaves it. Charges no cycles.

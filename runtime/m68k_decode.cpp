@@ -5,6 +5,12 @@ namespace velcor::interp {
 
 void IllegalOp(M68K& m, uint16_t op) { m.Illegal(op, m.instructionAddress); }
 
+uint8_t BusRead8(M68K& m, uint32_t a) { return m.bus->Read8(a); }
+uint16_t BusRead16(M68K& m, uint32_t a) { return m.bus->Read16(a); }
+void BusWrite8(M68K& m, uint32_t a, uint8_t value) { m.bus->Write8(a, value); }
+void BusWrite16(M68K& m, uint32_t a, uint16_t value) { m.bus->Write16(a, value); }
+uint16_t BusFetch16(M68K& m, uint32_t a) { return m.bus->Fetch16(a); }
+
 namespace {
 
 Handler Decode(uint16_t op) {
@@ -36,8 +42,11 @@ void BuildTable() {
 }
 
 namespace {
-// Built before main, so the interpreter never checks for it.
-const bool kBuilt = (BuildTable(), true);
+// Built before main and before other static initialisers, so the interpreter never checks.
+struct TableBuilder {
+  TableBuilder() { BuildTable(); }
+};
+__attribute__((init_priority(101))) TableBuilder gBuilder;
 }  // namespace
 
 }  // namespace velcor::interp

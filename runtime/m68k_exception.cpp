@@ -52,11 +52,6 @@ unsigned M68K::Interpret(uint32_t address) {
   return instructionCycles;
 }
 
-void M68K::Execute(uint16_t opcode) {
-  instructionAddress = pc - 2;
-  interp::gTable[opcode](*this, opcode);
-}
-
 void M68K::Illegal(uint16_t opcode, uint32_t address) {
   if (gIllegalReportsLeft > 0) {
     --gIllegalReportsLeft;

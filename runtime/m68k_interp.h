@@ -15,57 +15,63 @@ using native::kSizeBytes;
 using native::kSizeMask;
 using native::kSizeSign;
 
-using Handler = void (*)(M68K&, uint16_t);
+
+// Bus calls, kept out of line so that the fast paths stay small.
+[[gnu::cold, gnu::noinline]] uint8_t BusRead8(M68K& m, uint32_t a);
+[[gnu::cold, gnu::noinline]] uint16_t BusRead16(M68K& m, uint32_t a);
+[[gnu::cold, gnu::noinline]] void BusWrite8(M68K& m, uint32_t a, uint8_t value);
+[[gnu::cold, gnu::noinline]] void BusWrite16(M68K& m, uint32_t a, uint16_t value);
+[[gnu::cold, gnu::noinline]] uint16_t BusFetch16(M68K& m, uint32_t a);
 
 // Work RAM and the program image are read directly, as the board maps them; everything else
 // goes to the bus. Writes to work RAM are direct too, after the watch check.
-inline uint8_t ReadByte(M68K& m, uint32_t address) {
+TRVN_ALWAYS_INLINE inline uint8_t ReadByte(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFF;
-  if (a >= 0xFF0000 && m.workRam) return m.workRam[a & 0xFFFF];
+  if (a >= 0xFF0000) [[likely]] return m.workRam[a & 0xFFFF];
   if (a < m.programSize) return m.program[a];
-  return m.bus->Read8(a);
+  return BusRead8(m, a);
 }
 
-inline uint16_t ReadWord(M68K& m, uint32_t address) {
+TRVN_ALWAYS_INLINE inline uint16_t ReadWord(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFE;
-  if (a >= 0xFF0000 && m.workRam) return native::BigEndian16(m.workRam + (a & 0xFFFE));
+  if (a >= 0xFF0000) [[likely]] return native::BigEndian16(m.workRam + (a & 0xFFFE));
   if (a < m.programSize) return native::BigEndian16(m.program + a);
-  return m.bus->Read16(a);
+  return BusRead16(m, a);
 }
 
-inline uint32_t ReadLong(M68K& m, uint32_t address) {
+TRVN_ALWAYS_INLINE inline uint32_t ReadLong(M68K& m, uint32_t address) {
   uint32_t high = ReadWord(m, address);
   return high << 16 | ReadWord(m, address + 2);
 }
 
-inline void PutWord(M68K& m, uint32_t address, uint16_t value) {
+TRVN_ALWAYS_INLINE inline void PutWord(M68K& m, uint32_t address, uint16_t value) {
   uint32_t a = address & 0xFFFFFE;
-  if (a >= 0xFF0000 && m.workRam) {
+  if (a >= 0xFF0000) [[likely]] {
     uint8_t* p = m.workRam + (a & 0xFFFE);
     p[0] = uint8_t(value >> 8);
     p[1] = uint8_t(value);
   } else {
-    m.bus->Write16(a, value);
+    BusWrite16(m, a, value);
   }
 }
 
-inline void PutByte(M68K& m, uint32_t address, uint8_t value) {
+TRVN_ALWAYS_INLINE inline void PutByte(M68K& m, uint32_t address, uint8_t value) {
   uint32_t a = address & 0xFFFFFF;
-  if (a >= 0xFF0000 && m.workRam)
+  if (a >= 0xFF0000) [[likely]]
     m.workRam[a & 0xFFFF] = value;
   else
-    m.bus->Write8(a, value);
+    BusWrite8(m, a, value);
 }
 
 template <int SZ>
-inline uint32_t ReadData(M68K& m, uint32_t address) {
+TRVN_ALWAYS_INLINE inline uint32_t ReadData(M68K& m, uint32_t address) {
   if constexpr (SZ == 0) return ReadByte(m, address);
   else if constexpr (SZ == 1) return ReadWord(m, address);
   else return ReadLong(m, address);
 }
 
 template <int SZ>
-inline void WriteData(M68K& m, uint32_t address, uint32_t value) {
+TRVN_ALWAYS_INLINE inline void WriteData(M68K& m, uint32_t address, uint32_t value) {
   m.Watch(address & 0xFFFFFF, kSizeBytes[SZ], value & kSizeMask[SZ]);
   if constexpr (SZ == 0) {
     PutByte(m, address, uint8_t(value));
@@ -77,31 +83,37 @@ inline void WriteData(M68K& m, uint32_t address, uint32_t value) {
   }
 }
 
-inline uint16_t FetchWord(M68K& m) {
+TRVN_ALWAYS_INLINE inline uint16_t FetchWord(M68K& m) {
   uint32_t a = m.pc & 0xFFFFFE;
   m.pc += 2;
-  if (a < m.programSize) return native::BigEndian16(m.instructions + a);
-  return m.bus->Fetch16(a);
+  if (a < m.programSize) [[likely]] return native::BigEndian16(m.instructions + a);
+  return BusFetch16(m, a);
 }
 
-inline uint32_t FetchLong(M68K& m) {
+TRVN_ALWAYS_INLINE inline uint32_t FetchLong(M68K& m) {
+  uint32_t pc = m.pc;
+  uint32_t a = pc & 0xFFFFFE;
+  if (a + 2 < m.programSize) [[likely]] {
+    m.pc = pc + 4;
+    return uint32_t(native::BigEndian16(m.instructions + a)) << 16 | native::BigEndian16(m.instructions + a + 2);
+  }
   uint32_t high = FetchWord(m);
   return high << 16 | FetchWord(m);
 }
 
 template <int SZ>
-inline uint32_t ReadProgramData(M68K& m, uint32_t address) {
+TRVN_ALWAYS_INLINE inline uint32_t ReadProgramData(M68K& m, uint32_t address) {
   if constexpr (SZ == 0) return native::ReadProgram8(m, address);
   else if constexpr (SZ == 1) return native::ReadProgram16(m, address);
   else return uint32_t(native::ReadProgram16(m, address)) << 16 | native::ReadProgram16(m, address + 2);
 }
 
-inline void PushLong(M68K& m, uint32_t value) {
+TRVN_ALWAYS_INLINE inline void PushLong(M68K& m, uint32_t value) {
   m.a[7] -= 4;
   WriteData<2>(m, m.a[7], value);
 }
 
-inline uint32_t PopLong(M68K& m) {
+TRVN_ALWAYS_INLINE inline uint32_t PopLong(M68K& m) {
   uint32_t v = ReadLong(m, m.a[7]);
   m.a[7] += 4;
   return v;
@@ -120,7 +132,7 @@ inline constexpr unsigned EaTime() { return kEaTime[SZ == 2][MI]; }
 
 inline unsigned EaTimeOf(unsigned mi, unsigned size) { return kEaTime[size == 2][mi]; }
 
-inline uint32_t Index(M68K& m, uint32_t base) {
+TRVN_ALWAYS_INLINE inline uint32_t Index(M68K& m, uint32_t base) {
   uint16_t e = FetchWord(m);
   unsigned r = (e >> 12) & 7;
   uint32_t reg = (e & 0x8000) ? m.a[r] : m.d[r];
@@ -132,7 +144,7 @@ using Operand = M68K::Operand;
 
 // Locate with the mode fixed at compile time; the register comes from the opcode.
 template <int MI, int SZ>
-inline Operand LocateT(M68K& m, unsigned reg) {
+TRVN_ALWAYS_INLINE inline Operand LocateT(M68K& m, unsigned reg) {
   constexpr uint32_t step = kSizeBytes[SZ];
   if constexpr (MI == 0) return {Operand::kData, reg};
   else if constexpr (MI == 1) return {Operand::kAddress, reg};
@@ -166,7 +178,7 @@ inline Operand LocateT(M68K& m, unsigned reg) {
 }
 
 template <int SZ>
-inline uint32_t LoadT(M68K& m, const Operand& o) {
+TRVN_ALWAYS_INLINE inline uint32_t LoadT(M68K& m, const Operand& o) {
   switch (o.kind) {
     case Operand::kData: return m.d[o.value] & kSizeMask[SZ];
     case Operand::kAddress: return m.a[o.value] & kSizeMask[SZ];
@@ -177,7 +189,7 @@ inline uint32_t LoadT(M68K& m, const Operand& o) {
 }
 
 template <int SZ>
-inline void StoreT(M68K& m, const Operand& o, uint32_t value) {
+TRVN_ALWAYS_INLINE inline void StoreT(M68K& m, const Operand& o, uint32_t value) {
   switch (o.kind) {
     case Operand::kData:
       if constexpr (SZ == 2) m.d[o.value] = value;
@@ -191,12 +203,12 @@ inline void StoreT(M68K& m, const Operand& o, uint32_t value) {
 
 // Locate and read in one step.
 template <int MI, int SZ>
-inline uint32_t ReadEa(M68K& m, unsigned reg) {
+TRVN_ALWAYS_INLINE inline uint32_t ReadEa(M68K& m, unsigned reg) {
   Operand o = LocateT<MI, SZ>(m, reg);
   return LoadT<SZ>(m, o);
 }
 
-inline void LogicalFlags(M68K& m, uint32_t result, unsigned sz) {
+TRVN_ALWAYS_INLINE inline void LogicalFlags(M68K& m, uint32_t result, unsigned sz) {
   m.n = (result & kSizeSign[sz]) != 0;
   m.z = (result & kSizeMask[sz]) == 0;
   m.v = 0;
@@ -246,7 +258,6 @@ Handler DecodeAddSub(uint16_t op);
 Handler DecodeCompare(uint16_t op);
 Handler DecodeShift(uint16_t op);
 
-extern Handler gTable[65536];
 void BuildTable();
 
 }  // namespace velcor::interp

@@ -9,7 +9,27 @@ uint32_t Shift(M68K& m, unsigned kind, bool left, uint32_t value, unsigned count
   uint32_t v = value & mask;
   m.v = 0;
   m.c = kind == 2 ? m.x : 0;
-  if (count > 0) {
+  unsigned bits = 8 * kSizeBytes[i];
+  if (count > 0 && (kind == 3 || (kind < 2 && count < bits))) {
+    // Closed forms of the steps below.
+    uint64_t wide = v;
+    if (kind == 3) {
+      unsigned r = count % bits;
+      v = r ? uint32_t(left ? (wide << r | wide >> (bits - r)) : (wide >> r | wide << (bits - r))) & mask : v;
+      m.c = left ? (v & 1) : (v & sign) != 0;
+    } else if (left) {
+      m.c = m.x = uint8_t((wide >> (bits - count)) & 1);
+      if (kind == 0) {
+        uint32_t top = uint32_t(((uint64_t(1) << (count + 1)) - 1) << (bits - 1 - count));
+        m.v = (v & top) != 0 && (v & top) != top;
+      }
+      v = uint32_t(wide << count) & mask;
+    } else {
+      m.c = m.x = uint8_t((v >> (count - 1)) & 1);
+      if (kind == 0 && (v & sign)) v = uint32_t((wide | ~uint64_t(mask)) >> count) & mask;
+      else v >>= count;
+    }
+  } else if (count > 0) {
     uint32_t out = 0;
     for (unsigned step = 0; step < count; ++step) {
       uint32_t msb = v & sign;

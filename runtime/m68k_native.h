@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/m68k.h"
 
@@ -16,12 +17,12 @@ inline constexpr unsigned kSizeBytes[3] = {1, 2, 4};
 // Size codes other than 0 and 1 mean long.
 inline unsigned SizeIndex(unsigned size) { return size < 2 ? size : 2; }
 
-inline uint16_t Sr(const M68K& m) {
+TRVN_ALWAYS_INLINE inline uint16_t Sr(const M68K& m) {
   return uint16_t(m.c | m.v << 1 | m.z << 2 | m.n << 3 | m.x << 4 | m.mask << 8 | m.s << 13 |
                   m.t << 15);
 }
 
-inline void SetSr(M68K& m, uint16_t sr) {
+TRVN_ALWAYS_INLINE inline void SetSr(M68K& m, uint16_t sr) {
   m.c = sr & 1;
   m.v = (sr >> 1) & 1;
   m.z = (sr >> 2) & 1;
@@ -38,7 +39,7 @@ inline void SetSr(M68K& m, uint16_t sr) {
   }
 }
 
-inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ) {
+TRVN_ALWAYS_INLINE inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ) {
   unsigned i = SizeIndex(size);
   uint32_t mask = kSizeMask[i], sign = kSizeSign[i];
   uint64_t r = uint64_t(a & mask) + (b & mask) + (withX ? m.x : 0);
@@ -50,7 +51,7 @@ inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, 
   return result;
 }
 
-inline uint32_t Subtract(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ,
+TRVN_ALWAYS_INLINE inline uint32_t Subtract(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ,
                          bool setX) {
   unsigned i = SizeIndex(size);
   uint32_t mask = kSizeMask[i], sign = kSizeSign[i];
@@ -70,7 +71,11 @@ uint32_t Shift(M68K& m, unsigned kind, bool left, uint32_t value, unsigned count
 // ABCD (add) or SBCD (subtract) of two bytes with X; sets C, X, N and clears Z on non-zero.
 uint8_t Bcd(M68K& m, bool add, uint32_t source, uint32_t destination);
 
-inline uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+TRVN_ALWAYS_INLINE inline uint16_t BigEndian16(const uint8_t* p) {
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return __builtin_bswap16(w);
+}
 
 inline uint8_t Read8(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFF;

@@ -7,27 +7,34 @@
 namespace velcor::interp {
 namespace {
 
-// OR (Or true) or AND: to a data register (ToMemory false) or to the operand.
-template <bool Or, bool ToMemory>
-struct Logic {
+enum BinaryKind { kOr, kAnd, kAdd, kSub };
+
+// destination OP source at the size, with the instruction's flags.
+template <int Kind, int SZ>
+TRVN_ALWAYS_INLINE inline uint32_t Combine(M68K& m, uint32_t destination, uint32_t source) {
+  if constexpr (Kind == kAdd) return native::Add(m, destination, source, SZ, false, false);
+  if constexpr (Kind == kSub) return native::Subtract(m, destination, source, SZ, false, false, true);
+  uint32_t result = (Kind == kOr ? destination | source : destination & source) & kSizeMask[SZ];
+  LogicalFlags(m, result, SZ);
+  return result;
+}
+
+// OR, AND, ADD, SUB: to a data register (ToMemory false) or to the operand.
+template <int Kind, bool ToMemory>
+struct Binary {
   template <int MI, int SZ>
   struct Op {
     static void Run(M68K& m, uint16_t op) {
       uint32_t& r = m.d[(op >> 9) & 7];
       if constexpr (!ToMemory) {
         uint32_t source = ReadEa<MI, SZ>(m, op & 7);
-        uint32_t result = Or ? (r | source) : (r & source);
-        result &= kSizeMask[SZ];
-        r = (r & ~kSizeMask[SZ]) | result;
-        LogicalFlags(m, result, SZ);
+        r = (r & ~kSizeMask[SZ]) | Combine<Kind, SZ>(m, r, source);
         m.instructionCycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
       } else {
         Operand o = LocateT<MI, SZ>(m, op & 7);
-        uint32_t value = LoadT<SZ>(m, o);
-        uint32_t result = (Or ? (r | value) : (r & value)) & kSizeMask[SZ];
-        StoreT<SZ>(m, o, result);
-        LogicalFlags(m, result, SZ);
+        uint32_t result = Combine<Kind, SZ>(m, LoadT<SZ>(m, o), r);
         m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+        StoreT<SZ>(m, o, result);
       }
     }
   };
@@ -39,35 +46,10 @@ struct Eor {
     uint32_t r = m.d[(op >> 9) & 7] & kSizeMask[SZ];
     Operand o = LocateT<MI, SZ>(m, op & 7);
     uint32_t result = (r ^ LoadT<SZ>(m, o)) & kSizeMask[SZ];
-    StoreT<SZ>(m, o, result);
     LogicalFlags(m, result, SZ);
     m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+    StoreT<SZ>(m, o, result);
   }
-};
-
-// ADD (Add true) or SUB: to a data register or to the operand.
-template <bool Add, bool ToMemory>
-struct Arith {
-  template <int MI, int SZ>
-  struct Op {
-    static void Run(M68K& m, uint16_t op) {
-      uint32_t& r = m.d[(op >> 9) & 7];
-      if constexpr (!ToMemory) {
-        uint32_t source = ReadEa<MI, SZ>(m, op & 7);
-        uint32_t result = Add ? native::Add(m, r, source, SZ, false, false)
-                              : native::Subtract(m, r, source, SZ, false, false, true);
-        r = (r & ~kSizeMask[SZ]) | result;
-        m.instructionCycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
-      } else {
-        Operand o = LocateT<MI, SZ>(m, op & 7);
-        uint32_t value = LoadT<SZ>(m, o);
-        uint32_t result = Add ? native::Add(m, value, r, SZ, false, false)
-                              : native::Subtract(m, value, r, SZ, false, false, true);
-        StoreT<SZ>(m, o, result);
-        m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
-      }
-    }
-  };
 };
 
 template <int MI, int SZ>
@@ -120,8 +102,8 @@ void Extended(M68K& m, uint16_t op) {
     uint32_t destination = ReadData<SZ>(m, at);
     uint32_t result = Add ? native::Add(m, destination, source, SZ, true, true)
                           : native::Subtract(m, destination, source, SZ, true, true, true);
-    WriteData<SZ>(m, at, result);
     m.instructionCycles += SZ == 2 ? 30 : 18;
+    WriteData<SZ>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
     uint32_t result = Add ? native::Add(m, r, m.d[ry], SZ, true, true)
@@ -139,8 +121,9 @@ void Decimal(M68K& m, uint16_t op) {
     uint32_t source = ReadByte(m, Predecrement<0>(m, ry));
     uint32_t at = Predecrement<0>(m, rx);
     uint32_t destination = ReadByte(m, at);
-    WriteData<0>(m, at, native::Bcd(m, Add, source, destination));
+    uint32_t result = native::Bcd(m, Add, source, destination);
     m.instructionCycles += 18;
+    WriteData<0>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
     r = (r & 0xFFFFFF00u) | native::Bcd(m, Add, m.d[ry], r);
@@ -264,8 +247,8 @@ Handler DecodeLogicMulDiv(uint16_t op) {
   }
   if (andGroup && (s == 1 || s == 2) && (op & 0x100) && mode < 2) return Exchange;
   if (!(op & 0x100))
-    return andGroup ? PickModeSize<Logic<false, false>::Op>(mi, s) : PickModeSize<Logic<true, false>::Op>(mi, s);
-  return andGroup ? PickModeSize<Logic<false, true>::Op>(mi, s) : PickModeSize<Logic<true, true>::Op>(mi, s);
+    return andGroup ? PickModeSize<Binary<kAnd, false>::Op>(mi, s) : PickModeSize<Binary<kOr, false>::Op>(mi, s);
+  return andGroup ? PickModeSize<Binary<kAnd, true>::Op>(mi, s) : PickModeSize<Binary<kOr, true>::Op>(mi, s);
 }
 
 Handler DecodeAddSub(uint16_t op) {
@@ -278,8 +261,8 @@ Handler DecodeAddSub(uint16_t op) {
   }
   if ((op & 0x130) == 0x100) return ExtendedHandler(s, add, op & 8);
   if (!(op & 0x100))
-    return add ? PickModeSize<Arith<true, false>::Op>(mi, s) : PickModeSize<Arith<false, false>::Op>(mi, s);
-  return add ? PickModeSize<Arith<true, true>::Op>(mi, s) : PickModeSize<Arith<false, true>::Op>(mi, s);
+    return add ? PickModeSize<Binary<kAdd, false>::Op>(mi, s) : PickModeSize<Binary<kSub, false>::Op>(mi, s);
+  return add ? PickModeSize<Binary<kAdd, true>::Op>(mi, s) : PickModeSize<Binary<kSub, true>::Op>(mi, s);
 }
 
 Handler DecodeCompare(uint16_t op) {

@@ -79,8 +79,8 @@ struct Immediate {
         return;
       default: m.Illegal(op, m.instructionAddress); return;
     }
-    StoreT<SZ>(m, o, result);
     m.instructionCycles += MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
+    StoreT<SZ>(m, o, result);
   }
 };
 

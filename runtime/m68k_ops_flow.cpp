@@ -28,8 +28,8 @@ struct Set {
   static void Run(M68K& m, uint16_t op) {
     bool yes = TestCondition(m, (op >> 8) & 15);
     Operand o = LocateT<MI, 0>(m, op & 7);
-    StoreT<0>(m, o, yes ? 0xFF : 0x00);
     m.instructionCycles += MI == 0 ? (yes ? 6 : 4) : 8 + EaTime<MI, 0>();
+    StoreT<0>(m, o, yes ? 0xFF : 0x00);
   }
 };
 
@@ -40,26 +40,22 @@ void QuickAddress(M68K& m, uint16_t op) {
   m.instructionCycles += 8;
 }
 
-template <int MI, int SZ>
-struct AddQuick {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
-    Operand o = LocateT<MI, SZ>(m, op & 7);
-    uint32_t value = LoadT<SZ>(m, o);
-    StoreT<SZ>(m, o, native::Add(m, value, data, SZ, false, false));
-    m.instructionCycles += MI == 0 ? (SZ == 2 ? 8 : 4) : 12 + EaTime<MI, SZ>();
-  }
-};
-
-template <int MI, int SZ>
-struct SubtractQuick {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
-    Operand o = LocateT<MI, SZ>(m, op & 7);
-    uint32_t value = LoadT<SZ>(m, o);
-    StoreT<SZ>(m, o, native::Subtract(m, value, data, SZ, false, false, true));
-    m.instructionCycles += MI == 0 ? (SZ == 2 ? 8 : 4) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
-  }
+// ADDQ (Subtract false) and SUBQ; data 1-8.
+template <bool Subtract>
+struct Quick {
+  template <int MI, int SZ>
+  struct Op {
+    static void Run(M68K& m, uint16_t op) {
+      uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
+      Operand o = LocateT<MI, SZ>(m, op & 7);
+      uint32_t value = LoadT<SZ>(m, o);
+      uint32_t result = Subtract ? native::Subtract(m, value, data, SZ, false, false, true)
+                                 : native::Add(m, value, data, SZ, false, false);
+      if constexpr (MI == 0) m.instructionCycles += SZ == 2 ? 8 : 4;
+      else m.instructionCycles += (Subtract && SZ != 2 ? 8 : 12) + EaTime<MI, SZ>();
+      StoreT<SZ>(m, o, result);
+    }
+  };
 };
 
 // Bcc, BRA, BSR with a byte (Word false) or word displacement.
@@ -97,7 +93,7 @@ Handler DecodeGroup5(uint16_t op) {
   unsigned mi = ModeIndex(mode, op & 7);
   if (s == 3) return mode == 1 ? decrement[(op >> 8) & 15] : PickMode<Set>(mi);
   if (mode == 1) return QuickAddress;
-  return (op & 0x100) ? PickModeSize<SubtractQuick>(mi, s) : PickModeSize<AddQuick>(mi, s);
+  return (op & 0x100) ? PickModeSize<Quick<true>::Op>(mi, s) : PickModeSize<Quick<false>::Op>(mi, s);
 }
 
 Handler DecodeBranch(uint16_t op) {

@@ -144,8 +144,8 @@ template <int MI>
 struct MoveFromSr {
   static void Run(M68K& m, uint16_t op) {
     Operand o = LocateT<MI, 1>(m, op & 7);
-    StoreT<1>(m, o, native::Sr(m));
     m.instructionCycles += MI == 0 ? 6 : 8 + EaTime<MI, 1>();
+    StoreT<1>(m, o, native::Sr(m));
   }
 };
 
@@ -190,8 +190,8 @@ struct Unary {
           LogicalFlags(m, result, SZ);
         }
       }
-      StoreT<SZ>(m, o, result);
       m.instructionCycles += MI < 2 ? (SZ == 2 ? 6 : 4) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+      StoreT<SZ>(m, o, result);
     }
   };
 };
@@ -201,8 +201,9 @@ struct Nbcd {
   static void Run(M68K& m, uint16_t op) {
     Operand o = LocateT<MI, 0>(m, op & 7);
     uint32_t value = LoadT<0>(m, o);
-    StoreT<0>(m, o, native::Bcd(m, false, value, 0));
+    uint32_t result = native::Bcd(m, false, value, 0);
     m.instructionCycles += MI == 0 ? 6 : 8 + EaTime<MI, 0>();
+    StoreT<0>(m, o, result);
   }
 };
 
@@ -212,8 +213,8 @@ struct Tas {
     Operand o = LocateT<MI, 0>(m, op & 7);
     uint32_t value = LoadT<0>(m, o);
     LogicalFlags(m, value, 0);
-    StoreT<0>(m, o, value | 0x80);
     m.instructionCycles += MI == 0 ? 4 : 10 + EaTime<MI, 0>();
+    StoreT<0>(m, o, value | 0x80);
   }
 };
 

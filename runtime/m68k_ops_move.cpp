@@ -1,4 +1,6 @@
 // 68000 moves: MOVE, MOVEA, MOVEQ, MOVEM, LEA and PEA.
+#include <bit>
+
 #include "runtime/m68k_interp.h"
 
 namespace velcor::interp {
@@ -9,9 +11,9 @@ struct Move {
   static void Run(M68K& m, uint16_t op) {
     uint32_t value = ReadEa<S, SZ>(m, op & 7);
     Operand o = LocateT<D, SZ>(m, (op >> 9) & 7);
-    StoreT<SZ>(m, o, value);
     LogicalFlags(m, value, SZ);
     m.instructionCycles += 4 + EaTime<S, SZ>() + EaTime<D, SZ>();
+    StoreT<SZ>(m, o, value);
   }
 };
 
@@ -83,9 +85,8 @@ struct MovemToMemory {
     unsigned count = 0;
     if constexpr (MI == 4) {
       uint32_t address = m.a[ry];
-      for (unsigned i = 0; i < 16; ++i) {
-        if (!(list >> i & 1)) continue;
-        unsigned r = 15 - i;
+      for (unsigned bits = list; bits; bits &= bits - 1) {
+        unsigned r = 15 - unsigned(std::countr_zero(bits));
         address -= step;
         WriteData<SZ>(m, address, r < 8 ? m.d[r] : m.a[r - 8]);
         ++count;
@@ -93,8 +94,8 @@ struct MovemToMemory {
       m.a[ry] = address;
     } else {
       uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, ry).value;
-      for (unsigned i = 0; i < 16; ++i) {
-        if (!(list >> i & 1)) continue;
+      for (unsigned bits = list; bits; bits &= bits - 1) {
+        unsigned i = unsigned(std::countr_zero(bits));
         WriteData<SZ>(m, address, i < 8 ? m.d[i] : m.a[i - 8]);
         address += step;
         ++count;
@@ -113,8 +114,8 @@ struct MovemToRegisters {
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
     uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, ry).value;
     unsigned count = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-      if (!(list >> i & 1)) continue;
+    for (unsigned bits = list; bits; bits &= bits - 1) {
+      unsigned i = unsigned(std::countr_zero(bits));
       uint32_t value = (MI == 9 || MI == 10) ? ReadProgramData<SZ>(m, address) : ReadData<SZ>(m, address);
       if constexpr (SZ == 1) value = uint32_t(int32_t(int16_t(value)));
       (i < 8 ? m.d[i] : m.a[i - 8]) = value;

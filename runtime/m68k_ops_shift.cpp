@@ -20,8 +20,9 @@ struct ShiftMemory {
     unsigned kind = (op >> 9) & 3;
     Operand o = LocateT<MI, 1>(m, op & 7);
     uint32_t value = LoadT<1>(m, o);
-    StoreT<1>(m, o, native::Shift(m, kind, op & 0x100, value, 1, 1));
+    uint32_t result = native::Shift(m, kind, op & 0x100, value, 1, 1);
     m.instructionCycles += 8 + EaTime<MI, 1>();
+    StoreT<1>(m, o, result);
   }
 };
 

@@ -55,12 +55,6 @@ void M68K::Write(uint32_t address, unsigned size, uint32_t value) {
   }
 }
 
-uint16_t M68K::Fetch() {
-  uint16_t w = bus->Fetch16(pc & 0xFFFFFE);
-  pc += 2;
-  return w;
-}
-
 uint32_t M68K::Fetch32() {
   uint32_t high = Fetch();
   return high << 16 | Fetch();

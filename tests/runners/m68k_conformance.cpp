@@ -151,7 +151,9 @@ class FlatBus : public velcor::M68KBus {
     touched.push_back(a);
     touched.push_back(a + 1);
   }
+  // Work RAM is written directly by the 68000, so it is cleared whole.
   void Clear() {
+    std::fill(memory.begin() + 0xFF0000, memory.end(), 0);
     for (uint32_t a : touched) memory[a] = 0;
     touched.clear();
     reads.clear();
@@ -279,6 +281,18 @@ std::string Run(FlatBus& bus, M68K& m, const Test& t, uint32_t& cycles, uint16_t
 
 constexpr int kNothingThere = 77;
 
+// The rule that explains a failed test, or null: flags first, then the other rules.
+SkipRule* ExplainFailure(FlatBus& bus, M68K& m, const Test& t) {
+  for (auto& rule : gRules) {
+    uint16_t ignore = rule.flagsIgnored ? rule.flagsIgnored(t) : 0;
+    uint32_t cycles = 0;
+    if (ignore && Run(bus, m, t, cycles, ignore).empty()) return &rule;
+  }
+  for (auto& rule : gRules)
+    if (rule.afterFailure && rule.afterFailure(t, bus)) return &rule;
+  return nullptr;
+}
+
 struct FileResult {
   std::string name;
   int passed = 0, failed = 0, skipped = 0, cyclesAgree = 0, cyclesCompared = 0;
@@ -316,6 +330,7 @@ int main(int argc, char** argv) {
   FlatBus bus;
   M68K m;
   m.bus = &bus;
+  m.workRam = bus.memory.data() + 0xFF0000;
   velcor::gIllegalReportsLeft = 0;
   std::vector<FileResult> results;
   int passed = 0, failed = 0, skipped = 0;
@@ -343,22 +358,7 @@ int main(int argc, char** argv) {
       }
       uint32_t cycles = 0;
       std::string diff = Run(bus, m, t, cycles, 0);
-      if (!diff.empty()) {
-        for (auto& rule : gRules) {
-          uint16_t ignore = rule.flagsIgnored ? rule.flagsIgnored(t) : 0;
-          if (ignore && Run(bus, m, t, cycles, ignore).empty()) {
-            skip = &rule;
-            break;
-          }
-        }
-      }
-      if (!diff.empty() && !skip) {
-        for (auto& rule : gRules)
-          if (rule.afterFailure && rule.afterFailure(t, bus)) {
-            skip = &rule;
-            break;
-          }
-      }
+      if (!diff.empty()) skip = ExplainFailure(bus, m, t);
       if (skip) {
         ++skip->count;
         ++result.skipped;

@@ -1,0 +1,73 @@
+// Runs the fixed 68000 program of m68k_bench.s through the interpreter, one instruction at a
+// time as the run loop does, and prints the rate.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "runtime/m68k.h"
+
+namespace {
+
+// The board as the program sees it: the program image, work RAM, nothing else.
+class BenchBus : public velcor::M68KBus {
+ public:
+  std::vector<uint8_t> image;
+  std::vector<uint8_t> ram = std::vector<uint8_t>(0x10000);
+
+  uint8_t Read8(uint32_t a) override {
+    if (a >= 0xFF0000) return ram[a & 0xFFFF];
+    return a < image.size() ? image[a] : 0xFF;
+  }
+  uint16_t Read16(uint32_t a) override { return uint16_t(Read8(a) << 8 | Read8(a + 1)); }
+  void Write8(uint32_t a, uint8_t v) override {
+    if (a >= 0xFF0000) ram[a & 0xFFFF] = v;
+  }
+  void Write16(uint32_t a, uint16_t v) override {
+    Write8(a, uint8_t(v >> 8));
+    Write8(a + 1, uint8_t(v));
+  }
+  uint16_t Fetch16(uint32_t a) override { return Read16(a); }
+  void InterruptAck(unsigned) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef M68K_BENCH_PROGRAM
+  const char* path = M68K_BENCH_PROGRAM;
+#else
+  const char* path = "m68k_bench.bin";
+#endif
+  if (argc > 1) path = argv[1];
+  BenchBus bus;
+  std::ifstream in(path, std::ios::binary);
+  bus.image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bus.image.size() < 8) {
+    std::fprintf(stderr, "m68k-bench: cannot read the test program %s\n", path);
+    return 1;
+  }
+  if (bus.image.size() & 1) bus.image.push_back(0);
+
+  velcor::M68K m;
+  m.bus = &bus;
+  m.workRam = bus.ram.data();
+  m.program = m.instructions = bus.image.data();
+  m.programSize = uint32_t(bus.image.size());
+  m.Reset(true);
+
+  constexpr uint64_t kInstructions = 150'000'000;
+  auto start = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < kInstructions; ++i) {
+    m.instructionCycles = 0;
+    m.computedFlow = false;
+    m.Execute(m.Fetch());
+    m.cycles += m.instructionCycles;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("m68k: %llu instructions in %.3f s: %.1f M/s (%llu cycles)\n",
+              static_cast<unsigned long long>(kInstructions), seconds, kInstructions / seconds / 1e6,
+              static_cast<unsigned long long>(m.cycles));
+  return 0;
+}
