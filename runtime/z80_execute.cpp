@@ -1,5 +1,8 @@
 // The Z80's main opcode page, unprefixed and under DD/FD. Each opcode is a template instance
-// (index X: 0 HL, 1 IX, 2 IY), dispatched through one 256-way switch per index.
+// (index X: 0 HL, 1 IX, 2 IY), dispatched through one table of 256 handlers per index.
+#include <array>
+#include <utility>
+
 #include "runtime/z80.h"
 
 namespace velcor {
@@ -102,9 +105,13 @@ ALWAYS_INLINE void RelativeJump(Z80& z) {
   z.PC = uint16_t(z.PC + d);
 }
 
+void Prefixed(Z80& z, uint8_t opcode);
+
+// One function per opcode and index, so that each keeps only the host registers it needs.
 template <unsigned X, unsigned Op>
-ALWAYS_INLINE void Do(Z80& z) {
+void Handle(Z80& z) {
   constexpr unsigned y = (Op >> 3) & 7, r = Op & 7, p = (Op >> 4) & 3;
+  z.instructionCycles += kBase[Op];
   if constexpr (Op < 0x40) {
     if constexpr (Op == 0x00) {
     } else if constexpr (Op == 0x08) {
@@ -202,9 +209,9 @@ ALWAYS_INLINE void Do(Z80& z) {
       z.computedFlow = 1;
     } else if constexpr (Op == 0xF9) {
       z.SP = GetHL<X>(z);
-    } else if constexpr (r == 2) {
-      uint16_t nn = z.Fetch16();
-      if (z.Condition(y)) z.PC = nn;
+    } else if constexpr (r == 2) {  // JP cc; the operand is not read when not taken
+      if (z.Condition(y)) z.PC = z.Fetch16();
+      else z.PC = uint16_t(z.PC + 2);
     } else if constexpr (Op == 0xC3) {
       z.PC = z.Fetch16();
     } else if constexpr (Op == 0xD3) {
@@ -227,11 +234,13 @@ ALWAYS_INLINE void Do(Z80& z) {
       z.IFF1 = z.IFF2 = 1;
       z.eiDelay = 1;
     } else if constexpr (r == 4) {  // CALL cc
-      uint16_t nn = z.Fetch16();
       if (z.Condition(y)) {
+        uint16_t nn = z.Fetch16();
         z.Push(z.PC);
         z.PC = nn;
         z.instructionCycles += 7;
+      } else {
+        z.PC = uint16_t(z.PC + 2);
       }
     } else if constexpr (Op == 0xCD) {
       uint16_t nn = z.Fetch16();
@@ -250,56 +259,38 @@ ALWAYS_INLINE void Do(Z80& z) {
       z.ExecuteED();
     } else {
       static_assert(Op == 0xDD || Op == 0xFD, "every opcode is decoded");
+      Prefixed(z, Op);
     }
   }
 }
 
-#define CASE1(X, n) \
-  case n: Do<X, n>(z); return;
-#define CASE4(X, n) CASE1(X, n) CASE1(X, n + 1) CASE1(X, n + 2) CASE1(X, n + 3)
-#define CASE16(X, n) CASE4(X, n) CASE4(X, n + 4) CASE4(X, n + 8) CASE4(X, n + 12)
-#define CASE64(X, n) CASE16(X, n) CASE16(X, n + 16) CASE16(X, n + 32) CASE16(X, n + 48)
-
-// Every opcode but DD and FD, which the caller has taken.
-template <unsigned X>
-void Main(Z80& z, uint8_t op) {
-  switch (op) {
-    CASE64(X, 0x00)
-    CASE64(X, 0x40)
-    CASE64(X, 0x80)
-    CASE16(X, 0xC0)
-    CASE4(X, 0xD0) CASE4(X, 0xD4) CASE4(X, 0xD8) CASE1(X, 0xDC) CASE1(X, 0xDE) CASE1(X, 0xDF)
-    CASE16(X, 0xE0)
-    CASE4(X, 0xF0) CASE4(X, 0xF4) CASE4(X, 0xF8) CASE1(X, 0xFC) CASE1(X, 0xFE) CASE1(X, 0xFF)
-    default: return;
-  }
-}
-
-#undef CASE64
-#undef CASE16
-#undef CASE4
-#undef CASE1
-
-}  // namespace
-
-void Z80::Execute(uint8_t opcode, unsigned index) {
-  instructionCycles += kBase[opcode];
+// DD and FD: each prefix adds 4 and counts R; a later prefix replaces an earlier one.
+[[gnu::noinline]] void Prefixed(Z80& z, uint8_t opcode) {
+  unsigned index = 0;
   for (unsigned prefixes = 0; opcode == 0xDD || opcode == 0xFD; prefixes++) {
     if (prefixes == kMaxPrefixes) {
-      PC--;  // the next instruction starts at this prefix
+      z.PC--;  // the next instruction starts at this prefix
       return;
     }
     index = opcode == 0xDD ? 1 : 2;
-    instructionCycles += 4;
-    R++;
-    opcode = Fetch();
-    instructionCycles += kBase[opcode];
+    z.instructionCycles += 4;
+    z.R++;
+    opcode = z.Fetch();
   }
-  switch (index) {
-    case 0: Main<0>(*this, opcode); return;
-    case 1: Main<1>(*this, opcode); return;
-    default: Main<2>(*this, opcode); return;
-  }
+  kZ80MainPage[index][opcode](z);
 }
+
+template <unsigned X, unsigned... Ops>
+constexpr std::array<Z80Handler, 256> MakeTable(std::integer_sequence<unsigned, Ops...>) {
+  return {&Handle<X, Ops>...};
+}
+
+}  // namespace
+
+constexpr std::array<std::array<Z80Handler, 256>, 3> kZ80MainPage = {
+    MakeTable<0>(std::make_integer_sequence<unsigned, 256>{}),
+    MakeTable<1>(std::make_integer_sequence<unsigned, 256>{}),
+    MakeTable<2>(std::make_integer_sequence<unsigned, 256>{}),
+};
 
 }  // namespace velcor

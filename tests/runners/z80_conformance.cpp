@@ -4,7 +4,9 @@
 // Exit codes: 0 all passed, 1 failures, 2 usage or unreadable input, 77 input file missing.
 #include <zlib.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -72,11 +74,16 @@ class JsonParser {
           case 'n': c = '\n'; break;
           case 't': c = '\t'; break;
           case 'r': c = '\r'; break;
-          case 'u':
-            if (i_ + 4 > s_.size()) return false;
-            c = char(std::stoi(s_.substr(i_, 4), nullptr, 16) & 0x7F);
-            i_ += 4;
+          case 'u': {  // only the low seven bits are kept; names are plain ASCII
+            unsigned v = 0;
+            for (int k = 0; k < 4; k++, i_++) {
+              if (i_ >= s_.size() || !std::isxdigit(uint8_t(s_[i_]))) return false;
+              v = v * 16 + unsigned(std::isdigit(uint8_t(s_[i_])) ? s_[i_] - '0'
+                                                                  : (s_[i_] | 0x20) - 'a' + 10);
+            }
+            c = char(v & 0x7F);
             break;
+          }
           default: c = e; break;
         }
       }
@@ -86,6 +93,24 @@ class JsonParser {
     i_++;
     return true;
   }
+  // The elements of an object or array, from its opening bracket to `close`.
+  template <typename Element>
+  bool Elements(char close, Element element) {
+    i_++;
+    Space();
+    if (i_ < s_.size() && s_[i_] == close) return ++i_, true;
+    for (;;) {
+      if (!element()) return false;
+      Space();
+      if (i_ >= s_.size()) return false;
+      if (s_[i_] == ',') {
+        i_++;
+        continue;
+      }
+      if (s_[i_] == close) return ++i_, true;
+      return false;
+    }
+  }
   bool Value(Json& out, int depth) {
     if (depth > 32) return false;
     Space();
@@ -93,10 +118,7 @@ class JsonParser {
     char c = s_[i_];
     if (c == '{') {
       out.kind = Json::kObject;
-      i_++;
-      Space();
-      if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-      for (;;) {
+      return Elements('}', [&] {
         Space();
         std::string key;
         if (i_ >= s_.size() || !String(key)) return false;
@@ -104,28 +126,15 @@ class JsonParser {
         if (i_ >= s_.size() || s_[i_] != ':') return false;
         i_++;
         out.members.emplace_back(std::move(key), Json{});
-        if (!Value(out.members.back().second, depth + 1)) return false;
-        Space();
-        if (i_ >= s_.size()) return false;
-        if (s_[i_] == ',') { i_++; continue; }
-        if (s_[i_] == '}') return ++i_, true;
-        return false;
-      }
+        return Value(out.members.back().second, depth + 1);
+      });
     }
     if (c == '[') {
       out.kind = Json::kArray;
-      i_++;
-      Space();
-      if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
-      for (;;) {
+      return Elements(']', [&] {
         out.items.emplace_back();
-        if (!Value(out.items.back(), depth + 1)) return false;
-        Space();
-        if (i_ >= s_.size()) return false;
-        if (s_[i_] == ',') { i_++; continue; }
-        if (s_[i_] == ']') return ++i_, true;
-        return false;
-      }
+        return Value(out.items.back(), depth + 1);
+      });
     }
     if (c == '"') {
       out.kind = Json::kString;
@@ -201,7 +210,7 @@ bool ScfCcf(const std::string& g) {
 }
 bool BitHL(const std::string& g) {
   if (g.size() != 5 || !StartsWith(g, "CB ")) return false;
-  unsigned op = unsigned(std::stoul(g.substr(3), nullptr, 16));
+  unsigned op = unsigned(std::strtoul(g.c_str() + 3, nullptr, 16));
   return (op >> 6) == 1 && (op & 7) == 6;
 }
 bool BlockInOut(const std::string& g) {
@@ -252,24 +261,41 @@ struct Counts {
   unsigned passed = 0, failed = 0, skipped = 0;
 };
 
+// The registers a test state lists, by their key. F and R are compared apart (skip rules);
+// "ei" is the EI delay, only compared.
+struct Field {
+  const char* key;
+  uint16_t (*get)(const velcor::Z80&);
+  void (*set)(velcor::Z80&, uint16_t);
+};
+
+#define Z80_FIELD(key, get, set) \
+  {key, [](const velcor::Z80& z) -> uint16_t { return uint16_t(get); }, \
+   [](velcor::Z80& z, uint16_t v) { set; }}
+#define Z80_BYTE(key, r) Z80_FIELD(key, z.r, z.r = uint8_t(v))
+#define Z80_WORD(key, r) Z80_FIELD(key, z.r, z.r = v)
+#define Z80_PAIR(key, hi, lo) \
+  Z80_FIELD(key, z.hi << 8 | z.lo, (z.hi = uint8_t(v >> 8), z.lo = uint8_t(v)))
+
+const Field kFields[] = {
+    Z80_BYTE("a", A),         Z80_BYTE("b", B),         Z80_BYTE("c", C),
+    Z80_BYTE("d", D),         Z80_BYTE("e", E),         Z80_BYTE("h", H),
+    Z80_BYTE("l", L),         Z80_PAIR("af_", A2, F2),  Z80_PAIR("bc_", B2, C2),
+    Z80_PAIR("de_", D2, E2),  Z80_PAIR("hl_", H2, L2),  Z80_WORD("ix", IX),
+    Z80_WORD("iy", IY),       Z80_WORD("sp", SP),       Z80_WORD("pc", PC),
+    Z80_BYTE("i", I),         Z80_BYTE("iff1", IFF1),   Z80_BYTE("iff2", IFF2),
+    Z80_BYTE("im", interruptMode),
+};
+
+#undef Z80_PAIR
+#undef Z80_WORD
+#undef Z80_BYTE
+#undef Z80_FIELD
+
 void Fill(velcor::Z80& z, FlatBus& bus, const Json& s) {
-  z.A = uint8_t(s.Int("a")), z.F = uint8_t(s.Int("f"));
-  z.B = uint8_t(s.Int("b")), z.C = uint8_t(s.Int("c"));
-  z.D = uint8_t(s.Int("d")), z.E = uint8_t(s.Int("e"));
-  z.H = uint8_t(s.Int("h")), z.L = uint8_t(s.Int("l"));
-  auto alt = [&](const char* key, uint8_t& hi, uint8_t& lo) {
-    long long v = s.Int(key);
-    hi = uint8_t(v >> 8), lo = uint8_t(v);
-  };
-  alt("af_", z.A2, z.F2);
-  alt("bc_", z.B2, z.C2);
-  alt("de_", z.D2, z.E2);
-  alt("hl_", z.H2, z.L2);
-  z.IX = uint16_t(s.Int("ix")), z.IY = uint16_t(s.Int("iy"));
-  z.SP = uint16_t(s.Int("sp")), z.PC = uint16_t(s.Int("pc"));
-  z.I = uint8_t(s.Int("i")), z.R = uint8_t(s.Int("r"));
-  z.IFF1 = uint8_t(s.Int("iff1")), z.IFF2 = uint8_t(s.Int("iff2"));
-  z.interruptMode = uint8_t(s.Int("im"));
+  for (const Field& f : kFields) f.set(z, uint16_t(s.Int(f.key)));
+  z.F = uint8_t(s.Int("f"));
+  z.R = uint8_t(s.Int("r"));
   z.halted = 0;
   z.eiDelay = 0;
   if (const Json* ram = s.Find("ram"))
@@ -281,34 +307,16 @@ Diff Compare(const velcor::Z80& z, const FlatBus& bus, const Json& s, const Json
              uint64_t cycles) {
   Diff d;
   char buf[160];
-  auto check = [&](const char* name, long long ours, const char* key) {
+  auto check = [&](const char* name, long long ours) {
     if (!d.other.empty()) return;
-    long long want = s.Int(key, -1);
+    long long want = s.Int(name, -1);
     if (ours != want) {
       std::snprintf(buf, sizeof buf, "%s %llX, want %llX", name, ours, want);
       d.other = buf;
     }
   };
-  check("A", z.A, "a");
-  check("B", z.B, "b");
-  check("C", z.C, "c");
-  check("D", z.D, "d");
-  check("E", z.E, "e");
-  check("H", z.H, "h");
-  check("L", z.L, "l");
-  check("AF'", z.A2 << 8 | z.F2, "af_");
-  check("BC'", z.B2 << 8 | z.C2, "bc_");
-  check("DE'", z.D2 << 8 | z.E2, "de_");
-  check("HL'", z.H2 << 8 | z.L2, "hl_");
-  check("IX", z.IX, "ix");
-  check("IY", z.IY, "iy");
-  check("SP", z.SP, "sp");
-  check("PC", z.PC, "pc");
-  check("I", z.I, "i");
-  check("IFF1", z.IFF1, "iff1");
-  check("IFF2", z.IFF2, "iff2");
-  check("IM", z.interruptMode, "im");
-  check("EI", z.eiDelay, "ei");
+  for (const Field& f : kFields) check(f.key, f.get(z));
+  check("ei", z.eiDelay);
   d.flagXor = uint8_t(z.F ^ s.Int("f"));
   d.rOurs = z.R;
   d.rExpected = uint8_t(s.Int("r"));
