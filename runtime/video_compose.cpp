@@ -23,7 +23,7 @@ template <bool kGeneral>
 void RenderLineWith(const Video& v, int line, uint32_t* row) {
   const int wide = kGeneral ? v.Wide() : 0;
   const int width = Video::kBoardWidth + 2 * wide;
-  const int board_line = line + 16;
+  const int board_line = int(unsigned(line) + 16u);  // wraps rather than overflows
   uint16_t colour[Video::kMaxLineWidth];
   uint8_t cover[Video::kMaxLineWidth];
   std::fill_n(colour, width, Video::kBlank);
@@ -48,11 +48,13 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
   if (kGeneral && v.fill_holes && wide >= 1) v.FillHoles(colour, width);
 
   // Loads ahead of stores: the row could alias the palette as far as the compiler knows.
+  // Eight at a time; a width that is no multiple of 8 ends with an overlapping group.
   const uint32_t* palette = v.palette;
-  for (int x = 0; x < width; x += 8) {  // widths are multiples of 8
+  for (int x = 0; x < width; x += 8) {
+    const int at = x + 8 <= width ? x : width - 8;
     uint32_t p[8];
-    for (int k = 0; k < 8; ++k) p[k] = palette[colour[x + k]];
-    std::memcpy(row + x, p, sizeof p);
+    for (int k = 0; k < 8; ++k) p[k] = palette[colour[at + k]];
+    std::memcpy(row + at, p, sizeof p);
   }
   if (v.mark_objects) {
     for (int x = 0; x < width; ++x)

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/video.h"
 #include "runtime/video_pens.h"
@@ -8,72 +9,101 @@ namespace {
 
 using namespace video_pens;
 
-template <bool kGeneral>
-void DrawLayer(const Video& v, int layer, int line, uint16_t* colour, uint8_t* cover,
-               uint8_t slot) {
-  if (layer < 0 || layer > 2) return;
-  const int size = 8 << layer;
-  const int shift = 3 + layer;
-  const uint32_t space = 64u * uint32_t(size) - 1;  // layer space is 64 tiles each way
+template <bool kGeneral, int kLayer>
+void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8_t slot) {
+  constexpr int kSize = 8 << kLayer;
+  constexpr int kShift = 3 + kLayer;
+  constexpr uint32_t kSpace = 64u * kSize - 1;  // layer space is 64 tiles each way
+  constexpr int kPer = 32 >> kLayer;            // map entries per column band
+  constexpr uint32_t kRowBytes = kLayer == 2 ? 16 : 8;
+  constexpr int kGroups = kSize / 8;  // 4-byte groups of 8 pens per tile row
+  constexpr uint16_t kPage = (kLayer + 1) * 512;
+
   const int wide = kGeneral ? v.Wide() : 0;
   const int width = Video::kBoardWidth + 2 * wide;
-
-  uint32_t xs = v.cps_a[6 + 2 * layer];
-  const uint32_t ys = v.cps_a[7 + 2 * layer];
-  int64_t offset = kGeneral ? int64_t(wide) + v.layer_shift[layer] : 0;
-  if (layer == 1 && (v.cps_a[17] & 1)) {
+  uint32_t xs = v.cps_a[6 + 2 * kLayer];
+  const uint32_t ys = v.cps_a[7 + 2 * kLayer];
+  int64_t offset = kGeneral ? int64_t(wide) + v.layer_shift[kLayer] : 0;
+  if (kLayer == 1 && (v.cps_a[17] & 1)) {
     const uint32_t index = (uint32_t(v.cps_a[16]) + uint32_t(line)) & 0x3FF;
     xs += v.RamWord(((uint32_t(v.cps_a[4]) << 8) & 0x3F800) + 2 * index);
     if (kGeneral && v.row_shift) offset += v.row_shift[index];
   }
 
-  const uint32_t ypos = (uint32_t(line) + ys) & space;
-  const int row = int(ypos >> shift);
-  const int fy0 = int(ypos & uint32_t(size - 1));
-  const uint32_t xpos = (xs + 64u - uint32_t(offset)) & space;
-  int column = int(xpos >> shift);
-  int x = -int(xpos & uint32_t(size - 1));
+  const uint32_t ypos = (uint32_t(line) + ys) & kSpace;
+  const int row = int(ypos >> kShift);
+  const int fy0 = int(ypos & (kSize - 1));
+  const uint32_t xpos = (xs + 64u - uint32_t(offset)) & kSpace;
+  int column = int(xpos >> kShift);
+  int x = -int(xpos & (kSize - 1));
 
-  // Map: columns of 'per' entries, then rows of 64 columns in bands of 'per' rows.
-  const int per = 32 >> layer;
-  const uint32_t map_base = (uint32_t(v.cps_a[1 + layer]) << 8) & 0x3C000;
-  const uint32_t row_part = uint32_t((row & (per - 1)) + (row & (64 - per)) * 64);
-  const uint32_t row_bytes = layer == 2 ? 16 : 8;
-  const int groups = size / 8;  // 4-byte groups of 8 pens per tile row
-  const uint16_t page = uint16_t((layer + 1) * 512);
+  // Map: columns of kPer entries, then rows of 64 columns in bands of kPer rows.
+  const uint32_t map_base = (uint32_t(v.cps_a[1 + kLayer]) << 8) & 0x3C000;
+  const uint32_t row_part = uint32_t((row & (kPer - 1)) + (row & (64 - kPer)) * 64);
+  // The whole map lies in the RAM unless its base is past it.
+  const bool map_in_ram = map_base + 0x4000 <= Video::kGraphicsRamSize;
+  const uint8_t* ram = v.graphics_ram;
 
-  for (; x < width; x += size, column = (column + 1) & 63) {
-    const uint32_t entry = map_base + 4 * (uint32_t(column * per) + row_part);
-    uint16_t tile = v.RamWord(entry);
-    uint16_t attributes = v.RamWord(entry + 2);
-    if (kGeneral && v.tile_source && (x < offset || x > offset + Video::kBoardWidth - size)) {
+  for (; x < width; x += kSize, column = (column + 1) & 63) {
+    const uint32_t entry = map_base + 4 * (uint32_t(column * kPer) + row_part);
+    uint16_t tile, attributes;
+    if (map_in_ram) {
+      uint32_t both;
+      std::memcpy(&both, ram + entry, 4);
+      both = __builtin_bswap32(both);
+      tile = uint16_t(both >> 16);
+      attributes = uint16_t(both);
+    } else {
+      tile = v.RamWord(entry);
+      attributes = v.RamWord(entry + 2);
+    }
+    if (kGeneral && v.tile_source && (x < offset || x > offset + Video::kBoardWidth - kSize)) {
       uint16_t t = 0, a = 0;
-      if (v.tile_source(layer, column, row, x, &t, &a)) {
+      if (v.tile_source(kLayer, column, row, x, &t, &a)) {
         tile = t;
         attributes = a;
       }
     }
-    const int fy = attributes & 0x40 ? size - 1 - fy0 : fy0;
+    const int fy = fy0 ^ (-((attributes >> 6) & 1) & (kSize - 1));
     uint64_t address;
-    if (layer == 0)
+    if (kLayer == 0)
       address = Video::kLayerTiles + uint64_t(tile) * 64 + uint64_t(fy) * 8 + (column & 1) * 4;
-    else if (layer == 1)
+    else if (kLayer == 1)
       address = Video::kLayerTiles + uint64_t(tile) * 128 + uint64_t(fy) * 8;
     else
       address = Video::kLayerTiles + uint64_t(tile & 0x3FFF) * 512 + uint64_t(fy) * 16;
-    if (address + row_bytes > v.graphics_size) continue;
+    if (address + kRowBytes > v.graphics_size) continue;
 
     const uint8_t* src = v.graphics + address;
-    const uint16_t base = uint16_t(page + (attributes & 31) * 16);
+    const uint16_t base = uint16_t(kPage + (attributes & 31) * 16);
     const bool flip = attributes & 0x20;
-    const bool inside = x >= 0 && x + size <= width;
-    for (int g = 0; g < groups; ++g) {
-      const uint64_t pens = flip ? Mirror(Pens8(src + 4 * (groups - 1 - g))) : Pens8(src + 4 * g);
-      if (inside)
-        PutLayer8(colour + x + 8 * g, cover + x + 8 * g, pens, base, slot);
-      else
-        PutLayer8Clipped(colour, cover, x + 8 * g, width, pens, base, slot);
+    const int order = flip ? kGroups - 1 : 0;  // group read first
+    uint64_t pens[kGroups];
+#pragma GCC unroll 4
+    for (int g = 0; g < kGroups; ++g) pens[g] = MirrorIf(Pens8(src + 4 * (g ^ order)), flip);
+    if (x >= 0 && x + kSize <= width) {
+      if constexpr (kGroups == 1) {
+        PutLayer8(colour + x, cover + x, pens[0], base, slot);
+      } else {
+#pragma GCC unroll 2
+        for (int g = 0; g < kGroups; g += 2)
+          PutLayer16(colour + x + 8 * g, cover + x + 8 * g, pens[g], pens[g + 1], base, slot);
+      }
+    } else {
+      for (int g = 0; g < kGroups; ++g)
+        PutLayer8Clipped(colour, cover, x + 8 * g, width, pens[g], base, slot);
     }
+  }
+}
+
+template <bool kGeneral>
+void DrawLayer(const Video& v, int layer, int line, uint16_t* colour, uint8_t* cover,
+               uint8_t slot) {
+  switch (layer) {
+    case 0: return DrawLayer<kGeneral, 0>(v, line, colour, cover, slot);
+    case 1: return DrawLayer<kGeneral, 1>(v, line, colour, cover, slot);
+    case 2: return DrawLayer<kGeneral, 2>(v, line, colour, cover, slot);
+    default: return;
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
-#ifdef __SSE2__
+// SSE2 where the target has it; VELCOR_VIDEO_SCALAR builds the plain C++ paths instead.
+#if defined(__SSE2__) && !defined(VELCOR_VIDEO_SCALAR)
+#define VELCOR_VIDEO_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -11,30 +13,37 @@
 
 namespace velcor::video_pens {
 
-// Byte k of entry b is bit (7 - k) of b: one plane of eight pens, leftmost pen first.
-constexpr std::array<uint64_t, 256> MakeSpread() {
-  std::array<uint64_t, 256> t{};
-  for (int b = 0; b < 256; ++b)
-    for (int k = 0; k < 8; ++k) t[b] |= uint64_t((b >> (7 - k)) & 1) << (8 * k);
+// Plane p of eight pens: byte k of entry b holds bit (7 - k) of b as bit p (leftmost first).
+constexpr std::array<std::array<uint64_t, 256>, 4> MakeSpread() {
+  std::array<std::array<uint64_t, 256>, 4> t{};
+  for (int p = 0; p < 4; ++p)
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) t[p][b] |= uint64_t((b >> (7 - k)) & 1) << (8 * k + p);
   return t;
 }
-inline constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+inline constexpr std::array<std::array<uint64_t, 256>, 4> kSpread = MakeSpread();
 
 // All eight pens transparent.
 constexpr uint64_t kClear = 0x0F0F0F0F0F0F0F0Full;
 
 // The eight pens of a 4-byte group, pen k in byte k (leftmost first).
 inline uint64_t Pens8(const uint8_t* g) {
-  return kSpread[g[0]] | kSpread[g[1]] << 1 | kSpread[g[2]] << 2 | kSpread[g[3]] << 3;
+  return kSpread[0][g[0]] | kSpread[1][g[1]] | kSpread[2][g[2]] | kSpread[3][g[3]];
 }
 
 inline uint64_t Mirror(uint64_t pens) { return __builtin_bswap64(pens); }
+
+// Pens mirrored when flip is set, without a branch (flips vary from tile to tile).
+inline uint64_t MirrorIf(uint64_t pens, bool flip) {
+  const uint64_t m = 0 - uint64_t(flip);
+  return (pens & ~m) | (Mirror(pens) & m);
+}
 
 // Layer pens into 8 line positions that all lie inside the line.
 inline void PutLayer8(uint16_t* colour, uint8_t* cover, uint64_t pens, uint16_t base,
                       uint8_t slot) {
   if (pens == kClear) return;
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   const __m128i p8 = _mm_cvtsi64_si128(int64_t(pens));
   const __m128i clear8 = _mm_cmpeq_epi8(p8, _mm_set1_epi8(15));
   const __m128i clear16 = _mm_unpacklo_epi8(clear8, clear8);
@@ -56,6 +65,40 @@ inline void PutLayer8(uint16_t* colour, uint8_t* cover, uint64_t pens, uint16_t 
 #endif
 }
 
+#ifdef VELCOR_VIDEO_SSE2
+// colour[k] = base + pen k wherever byte k of put is set, for 16 positions.
+inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t base) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i base16 = _mm_set1_epi16(int16_t(base));
+  auto* c = reinterpret_cast<__m128i*>(colour);
+  const __m128i put_lo = _mm_unpacklo_epi8(put, put);
+  const __m128i put_hi = _mm_unpackhi_epi8(put, put);
+  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), base16);
+  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), base16);
+  _mm_storeu_si128(c, _mm_or_si128(_mm_andnot_si128(put_lo, _mm_loadu_si128(c)),
+                                   _mm_and_si128(put_lo, lo)));
+  _mm_storeu_si128(c + 1, _mm_or_si128(_mm_andnot_si128(put_hi, _mm_loadu_si128(c + 1)),
+                                       _mm_and_si128(put_hi, hi)));
+}
+#endif
+
+// Layer pens into 16 line positions that all lie inside the line.
+inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
+                       uint16_t base, uint8_t slot) {
+#ifdef VELCOR_VIDEO_SSE2
+  if (first == kClear && second == kClear) return;
+  const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
+  const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
+  BlendColours16(colour, pens, _mm_andnot_si128(clear, _mm_set1_epi8(-1)), base);
+  auto* v = reinterpret_cast<__m128i*>(cover);
+  const __m128i bits = _mm_andnot_si128(clear, _mm_set1_epi8(int8_t(slot)));
+  _mm_storeu_si128(v, _mm_or_si128(_mm_loadu_si128(v), bits));
+#else
+  PutLayer8(colour, cover, first, base, slot);
+  PutLayer8(colour + 8, cover + 8, second, base, slot);
+#endif
+}
+
 // Layer pens starting at line position x, clipped to 0..width-1.
 inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
                              uint16_t base, uint8_t slot) {
@@ -63,62 +106,91 @@ inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width,
     PutLayer8(colour + x, cover + x, pens, base, slot);
     return;
   }
-  for (int k = 0; k < 8; ++k) {
-    const int px = x + k;
+  const int from = x < 0 ? -x : 0;
+  const int to = width - x < 8 ? width - x : 8;
+  for (int k = from; k < to; ++k) {
     const unsigned p = unsigned(pens >> (8 * k)) & 0xFF;
-    if (px < 0 || px >= width || p == 15) continue;
-    colour[px] = uint16_t(base + p);
-    cover[px] |= slot;
+    const bool opaque = p != 15;
+    colour[x + k] = opaque ? uint16_t(base + p) : colour[x + k];
+    cover[x + k] = opaque ? uint8_t(cover[x + k] | slot) : cover[x + k];
   }
 }
 
-// Object pens into 16 line positions inside the line; mask bit v hides the pen where the
-// cover value is v, and every opaque pen claims its position.
+// An object priority mask: bit v set hides the object where the cover value is v. Cover
+// values are 0..7 (layer slots) or 31 (claimed by an object), and bit 31 is always set, so
+// an object shows where the cover value is one of the clear bits 0..7. The vector test
+// compares with whichever of the clear or the set bits are fewer (at most four).
+struct ObjectMask {
+  uint32_t bits = 0;
+#ifdef VELCOR_VIDEO_SSE2
+  __m128i values[4];  // unused places hold 0x40, which no cover value equals
+  __m128i invert;     // all ones when values lists where it hides
+
+  void Set(uint32_t mask) {
+    bits = mask | 0x80000000u;
+    const unsigned shows = ~mask & 0xFF;
+    unsigned n = shows - ((shows >> 1) & 0x55);
+    n = (n & 0x33) + ((n >> 2) & 0x33);
+    n = (n + (n >> 4)) & 0x0F;
+    const bool listed_show = n <= 4;
+    invert = _mm_set1_epi8(int8_t(-int(!listed_show)));
+    const unsigned list = listed_show ? shows : mask & 0xFF;  // at most four bits
+    int8_t listed[8] = {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40};
+    int count = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      listed[count] = int8_t(bit);
+      count += int(list >> bit & 1);
+      listed[count] = 0x40;
+    }
+    for (int i = 0; i < 4; ++i) values[i] = _mm_set1_epi8(listed[i]);
+  }
+
+  // 0xFF in each byte where an object pen would show.
+  __m128i Shows(__m128i cover) const {
+    __m128i listed = _mm_or_si128(_mm_cmpeq_epi8(cover, values[0]), _mm_cmpeq_epi8(cover, values[1]));
+    listed = _mm_or_si128(listed, _mm_cmpeq_epi8(cover, values[2]));
+    listed = _mm_or_si128(listed, _mm_cmpeq_epi8(cover, values[3]));
+    const __m128i claimed = _mm_cmpeq_epi8(cover, _mm_set1_epi8(Video::kObjectCover));
+    return _mm_xor_si128(_mm_or_si128(listed, _mm_and_si128(claimed, invert)), invert);
+  }
+#else
+  void Set(uint32_t mask) { bits = mask | 0x80000000u; }
+#endif
+  bool Hides(uint8_t cover) const { return (bits >> (cover & 31)) & 1; }
+};
+
+// Object pens into 16 line positions inside the line; every opaque pen claims its position.
 inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
-                        uint16_t base, uint32_t mask) {
+                        uint16_t base, const ObjectMask& mask) {
   if (first == kClear && second == kClear) return;
-#ifdef __SSE2__
+#ifdef VELCOR_VIDEO_SSE2
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
   auto* v = reinterpret_cast<__m128i*>(cover);
   const __m128i old_cover = _mm_loadu_si128(v);
-  // Cover values are 0..7 or 31, and bit 31 is always in the mask.
-  __m128i hidden = _mm_cmpeq_epi8(old_cover, _mm_set1_epi8(31));
-  for (uint32_t m = mask & 0xFF; m; m &= m - 1)
-    hidden = _mm_or_si128(hidden, _mm_cmpeq_epi8(old_cover, _mm_set1_epi8(int8_t(__builtin_ctz(m)))));
-  const __m128i keep = _mm_or_si128(clear, hidden);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i base16 = _mm_set1_epi16(int16_t(base));
-  auto* c = reinterpret_cast<__m128i*>(colour);
-  const __m128i keep_lo = _mm_unpacklo_epi8(keep, keep);
-  const __m128i keep_hi = _mm_unpackhi_epi8(keep, keep);
-  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), base16);
-  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), base16);
-  _mm_storeu_si128(c, _mm_or_si128(_mm_and_si128(keep_lo, _mm_loadu_si128(c)),
-                                   _mm_andnot_si128(keep_lo, lo)));
-  _mm_storeu_si128(c + 1, _mm_or_si128(_mm_and_si128(keep_hi, _mm_loadu_si128(c + 1)),
-                                       _mm_andnot_si128(keep_hi, hi)));
+  BlendColours16(colour, pens, _mm_andnot_si128(clear, mask.Shows(old_cover)), base);
   _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover),
                                    _mm_andnot_si128(clear, _mm_set1_epi8(Video::kObjectCover))));
 #else
   for (int k = 0; k < 16; ++k) {
     const unsigned p = unsigned((k < 8 ? first : second) >> (8 * (k & 7))) & 0xFF;
-    const bool opaque = p != 15;
-    const bool shows = opaque && !((mask >> cover[k]) & 1);
-    colour[k] = shows ? uint16_t(base + p) : colour[k];
-    cover[k] = opaque ? Video::kObjectCover : cover[k];
+    if (p == 15) continue;
+    if (!mask.Hides(cover[k])) colour[k] = uint16_t(base + p);
+    cover[k] = Video::kObjectCover;
   }
 #endif
 }
 
 inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
-                              uint16_t base, uint32_t mask) {
-  for (int k = 0; k < 8; ++k) {
-    const int px = x + k;
+                              uint16_t base, const ObjectMask& mask) {
+  const int from = x < 0 ? -x : 0;
+  const int to = width - x < 8 ? width - x : 8;
+  for (int k = from; k < to; ++k) {
     const unsigned p = unsigned(pens >> (8 * k)) & 0xFF;
-    if (px < 0 || px >= width || p == 15) continue;
-    if (!((mask >> cover[px]) & 1)) colour[px] = uint16_t(base + p);
-    cover[px] = Video::kObjectCover;
+    const bool opaque = p != 15;
+    const bool shows = opaque && !mask.Hides(cover[x + k]);
+    colour[x + k] = shows ? uint16_t(base + p) : colour[x + k];
+    cover[x + k] = opaque ? Video::kObjectCover : cover[x + k];
   }
 }
 
