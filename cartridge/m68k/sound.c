@@ -22,7 +22,7 @@
 #define RIGHT 28
 
 #define TUNE_FIRST 30     /* the tune plays on its own at this frame ... */
-#define TUNE_EVERY 600    /* ... and again this many frames later, and so on */
+#define TUNE_EVERY 240    /* ... and again this many frames later, and so on */
 
 static u8 head;
 

@@ -85,24 +85,25 @@ static void MakePalettes(void) {
 
 static void MakeMaps(void) {
   int c, r;
-  for (c = 0; c < 64; c++)
-    for (r = 0; r < 64; r++) {
-      SetEntry(TextEntry(c, r), ' ', 0);
-
+  for (c = 0; c < 64; c++) {
+    for (r = 0; r < 32; r++) SetEntry(TextEntry(c, r), ' ', 0);
+    for (r = 0; r < 16; r++) {
       u16 mid = MID_EMPTY;
       int x = c % 8;
       if (r == 10) mid = MID_TOP;
-      else if (r > 10 && r < 16) mid = (r == 12 && x == 3) ? MID_WINDOW : MID_BRICK;
+      else if (r > 10) mid = (r == 12 && x == 3) ? MID_WINDOW : MID_BRICK;
       else if (r == 4 && x >= 4 && x <= 6) mid = MID_TOP;
-      else if (r > 4 && r < 10 && x == 5) mid = MID_PILLAR;
+      else if (r > 4 && x == 5) mid = MID_PILLAR;
       SetEntry(MiddleEntry(c, r), mid, 0);
-
+    }
+    for (r = 0; r < 8; r++) {
       u16 back = BACK_SKY;
       if (r == 6 && c % 3 != 1) back = BACK_HILL;
       else if (r >= 1 && r <= 3 && (c * 5 + r * 3) % 7 == 0) back = BACK_CLOUD;
-      SetEntry(BackEntry(c, r), back, r & 7);
+      SetEntry(BackEntry(c, r), back, r);
     }
-  /* Row scroll: a wave of 4 pixels each way, 64 lines long. */
+  }
+  /* Row scroll: a wave of 3 pixels each way, 64 lines long. */
   for (r = 0; r < 1024; r++) GFX16(ROW_TABLE + 2 * r) = (u16)(kSine[(r * 4) & 255] / 32);
 }
 
