@@ -59,12 +59,18 @@ int main(int argc, char** argv) {
 
   constexpr uint64_t kInstructions = 150'000'000;
   auto start = std::chrono::steady_clock::now();
+  // PC and cycle counter stay in registers; the record gets the counter before each
+  // instruction, so that the bus sees the time at which the instruction began.
+  uint32_t pc = m.pc;
+  uint64_t cycles = m.cycles;
   for (uint64_t i = 0; i < kInstructions; ++i) {
+    m.cycles = cycles;
     m.instructionCycles = 0;
     m.computedFlow = false;
-    m.Execute(m.Fetch());
-    m.cycles += m.instructionCycles;
+    pc = m.ExecuteAt(pc);
+    cycles += m.instructionCycles;
   }
+  m.cycles = cycles;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("m68k: %llu instructions in %.3f s: %.1f M/s (%llu cycles)\n",
               static_cast<unsigned long long>(kInstructions), seconds, kInstructions / seconds / 1e6,

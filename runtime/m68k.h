@@ -15,7 +15,8 @@ namespace velcor {
 
 struct M68K;
 namespace interp {
-using Handler = void (*)(M68K&, uint16_t);
+// Runs one instruction: the opcode and the PC after it; returns the next PC (also left in pc).
+using Handler = uint32_t (*)(M68K&, uint16_t, uint32_t);
 extern Handler gTable[65536];  // one handler per opcode
 }  // namespace interp
 
@@ -114,7 +115,16 @@ struct M68K {
   // Runs one instruction whose opcode has been fetched; adds its cycles to instructionCycles.
   void Execute(uint16_t opcode) {
     instructionAddress = pc - 2;
-    interp::gTable[opcode](*this, opcode);
+    interp::gTable[opcode](*this, opcode, pc);
+  }
+  // Fetch and Execute of the instruction at address (the PC), for loops that keep the PC in a
+  // register; returns the next PC, which is also left in pc. The caller clears
+  // instructionCycles (and computedFlow) first, as for Execute.
+  TRVN_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
+    pc = address;
+    uint16_t opcode = Fetch();
+    instructionAddress = address;
+    return interp::gTable[opcode](*this, opcode, address + 2);
   }
   // Opcodes that are not instructions: report (rationed) and take their exception.
   void Illegal(uint16_t opcode, uint32_t pc);

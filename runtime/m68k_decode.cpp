@@ -3,7 +3,10 @@
 
 namespace velcor::interp {
 
-void IllegalOp(M68K& m, uint16_t op) { m.Illegal(op, m.instructionAddress); }
+uint32_t IllegalOp(M68K& m, uint16_t op, uint32_t) {
+  m.Illegal(op, m.instructionAddress);
+  return m.pc;
+}
 
 uint8_t BusRead8(M68K& m, uint32_t a) { return m.bus->Read8(a); }
 uint16_t BusRead16(M68K& m, uint32_t a) { return m.bus->Read16(a); }

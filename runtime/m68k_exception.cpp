@@ -40,14 +40,13 @@ unsigned M68K::Step() {
   if (TakeInterrupt()) return 44;
   if (stopped) return 4;
   instructionCycles = 0;
-  Execute(Fetch());
+  ExecuteAt(pc);
   return instructionCycles;
 }
 
 unsigned M68K::Interpret(uint32_t address) {
-  pc = address;
   instructionCycles = 0;
-  Execute(Fetch());
+  ExecuteAt(address);
   cycles += instructionCycles;
   return instructionCycles;
 }
@@ -80,25 +79,25 @@ M68K::Operand M68K::Locate(unsigned mode, unsigned reg, unsigned size) {
     case 4: a[reg] -= step; return {Operand::kMemory, a[reg]};
     case 5: {
       uint32_t base = a[reg];
-      return {Operand::kMemory, base + uint32_t(int32_t(int16_t(FetchWord(*this))))};
+      return {Operand::kMemory, base + uint32_t(int32_t(int16_t(FetchWord(*this, pc))))};
     }
-    case 6: return {Operand::kMemory, Index(*this, a[reg])};
+    case 6: return {Operand::kMemory, Index(*this, pc, a[reg])};
     default: break;
   }
   switch (reg) {
-    case 0: return {Operand::kMemory, uint32_t(int32_t(int16_t(FetchWord(*this))))};
-    case 1: return {Operand::kMemory, FetchLong(*this)};
+    case 0: return {Operand::kMemory, uint32_t(int32_t(int16_t(FetchWord(*this, pc))))};
+    case 1: return {Operand::kMemory, FetchLong(*this, pc)};
     case 2: {
       uint32_t base = pc;
-      return {Operand::kProgram, base + uint32_t(int32_t(int16_t(FetchWord(*this))))};
+      return {Operand::kProgram, base + uint32_t(int32_t(int16_t(FetchWord(*this, pc))))};
     }
     case 3: {
       uint32_t base = pc;
-      return {Operand::kProgram, Index(*this, base)};
+      return {Operand::kProgram, Index(*this, pc, base)};
     }
     default:
-      if (sz == 2) return {Operand::kImmediate, FetchLong(*this)};
-      return {Operand::kImmediate, FetchWord(*this) & kSizeMask[sz]};
+      if (sz == 2) return {Operand::kImmediate, FetchLong(*this, pc)};
+      return {Operand::kImmediate, FetchWord(*this, pc) & kSizeMask[sz]};
   }
 }
 

@@ -83,22 +83,24 @@ TRVN_ALWAYS_INLINE inline void WriteData(M68K& m, uint32_t address, uint32_t val
   }
 }
 
-TRVN_ALWAYS_INLINE inline uint16_t FetchWord(M68K& m) {
-  uint32_t a = m.pc & 0xFFFFFE;
-  m.pc += 2;
+// Extension words: pc is the handler's copy of the PC, kept in a register; m.pc follows it.
+TRVN_ALWAYS_INLINE inline uint16_t FetchWord(M68K& m, uint32_t& pc) {
+  uint32_t a = pc & 0xFFFFFE;
+  pc += 2;
+  m.pc = pc;
   if (a < m.programSize) [[likely]] return native::BigEndian16(m.instructions + a);
   return BusFetch16(m, a);
 }
 
-TRVN_ALWAYS_INLINE inline uint32_t FetchLong(M68K& m) {
-  uint32_t pc = m.pc;
+TRVN_ALWAYS_INLINE inline uint32_t FetchLong(M68K& m, uint32_t& pc) {
   uint32_t a = pc & 0xFFFFFE;
   if (a + 2 < m.programSize) [[likely]] {
-    m.pc = pc + 4;
+    pc += 4;
+    m.pc = pc;
     return uint32_t(native::BigEndian16(m.instructions + a)) << 16 | native::BigEndian16(m.instructions + a + 2);
   }
-  uint32_t high = FetchWord(m);
-  return high << 16 | FetchWord(m);
+  uint32_t high = FetchWord(m, pc);
+  return high << 16 | FetchWord(m, pc);
 }
 
 template <int SZ>
@@ -132,8 +134,8 @@ inline constexpr unsigned EaTime() { return kEaTime[SZ == 2][MI]; }
 
 inline unsigned EaTimeOf(unsigned mi, unsigned size) { return kEaTime[size == 2][mi]; }
 
-TRVN_ALWAYS_INLINE inline uint32_t Index(M68K& m, uint32_t base) {
-  uint16_t e = FetchWord(m);
+TRVN_ALWAYS_INLINE inline uint32_t Index(M68K& m, uint32_t& pc, uint32_t base) {
+  uint16_t e = FetchWord(m, pc);
   unsigned r = (e >> 12) & 7;
   uint32_t reg = (e & 0x8000) ? m.a[r] : m.d[r];
   uint32_t index = (e & 0x800) ? reg : uint32_t(int32_t(int16_t(reg)));
@@ -144,7 +146,7 @@ using Operand = M68K::Operand;
 
 // Locate with the mode fixed at compile time; the register comes from the opcode.
 template <int MI, int SZ>
-TRVN_ALWAYS_INLINE inline Operand LocateT(M68K& m, unsigned reg) {
+TRVN_ALWAYS_INLINE inline Operand LocateT(M68K& m, uint32_t& pc, unsigned reg) {
   constexpr uint32_t step = kSizeBytes[SZ];
   if constexpr (MI == 0) return {Operand::kData, reg};
   else if constexpr (MI == 1) return {Operand::kAddress, reg};
@@ -158,22 +160,22 @@ TRVN_ALWAYS_INLINE inline Operand LocateT(M68K& m, unsigned reg) {
     return {Operand::kMemory, m.a[reg]};
   } else if constexpr (MI == 5) {
     uint32_t base = m.a[reg];
-    return {Operand::kMemory, base + uint32_t(int32_t(int16_t(FetchWord(m))))};
+    return {Operand::kMemory, base + uint32_t(int32_t(int16_t(FetchWord(m, pc))))};
   } else if constexpr (MI == 6) {
-    return {Operand::kMemory, Index(m, m.a[reg])};
+    return {Operand::kMemory, Index(m, pc, m.a[reg])};
   } else if constexpr (MI == 7) {
-    return {Operand::kMemory, uint32_t(int32_t(int16_t(FetchWord(m))))};
+    return {Operand::kMemory, uint32_t(int32_t(int16_t(FetchWord(m, pc))))};
   } else if constexpr (MI == 8) {
-    return {Operand::kMemory, FetchLong(m)};
+    return {Operand::kMemory, FetchLong(m, pc)};
   } else if constexpr (MI == 9) {
-    uint32_t base = m.pc;
-    return {Operand::kProgram, base + uint32_t(int32_t(int16_t(FetchWord(m))))};
+    uint32_t base = pc;
+    return {Operand::kProgram, base + uint32_t(int32_t(int16_t(FetchWord(m, pc))))};
   } else if constexpr (MI == 10) {
-    uint32_t base = m.pc;
-    return {Operand::kProgram, Index(m, base)};
+    uint32_t base = pc;
+    return {Operand::kProgram, Index(m, pc, base)};
   } else {
-    if constexpr (SZ == 2) return {Operand::kImmediate, FetchLong(m)};
-    else return {Operand::kImmediate, FetchWord(m) & kSizeMask[SZ]};
+    if constexpr (SZ == 2) return {Operand::kImmediate, FetchLong(m, pc)};
+    else return {Operand::kImmediate, FetchWord(m, pc) & kSizeMask[SZ]};
   }
 }
 
@@ -203,8 +205,8 @@ TRVN_ALWAYS_INLINE inline void StoreT(M68K& m, const Operand& o, uint32_t value)
 
 // Locate and read in one step.
 template <int MI, int SZ>
-TRVN_ALWAYS_INLINE inline uint32_t ReadEa(M68K& m, unsigned reg) {
-  Operand o = LocateT<MI, SZ>(m, reg);
+TRVN_ALWAYS_INLINE inline uint32_t ReadEa(M68K& m, uint32_t& pc, unsigned reg) {
+  Operand o = LocateT<MI, SZ>(m, pc, reg);
   return LoadT<SZ>(m, o);
 }
 
@@ -240,7 +242,7 @@ Handler PickMode(unsigned mi) {
   return table[mi > 11 ? 11 : mi];
 }
 
-void IllegalOp(M68K& m, uint16_t op);
+uint32_t IllegalOp(M68K& m, uint16_t op, uint32_t pc);
 
 // Decoders for the opcode groups, run once per opcode when the table is built.
 Handler DecodeGroup0(uint16_t op);

@@ -24,40 +24,43 @@ template <int Kind, bool ToMemory>
 struct Binary {
   template <int MI, int SZ>
   struct Op {
-    static void Run(M68K& m, uint16_t op) {
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
       uint32_t& r = m.d[(op >> 9) & 7];
       if constexpr (!ToMemory) {
-        uint32_t source = ReadEa<MI, SZ>(m, op & 7);
+        uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
         r = (r & ~kSizeMask[SZ]) | Combine<Kind, SZ>(m, r, source);
         m.instructionCycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
       } else {
-        Operand o = LocateT<MI, SZ>(m, op & 7);
+        Operand o = LocateT<MI, SZ>(m, pc, op & 7);
         uint32_t result = Combine<Kind, SZ>(m, LoadT<SZ>(m, o), r);
         m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
         StoreT<SZ>(m, o, result);
       }
+      return pc;
     }
   };
 };
 
 template <int MI, int SZ>
 struct Eor {
-  static void Run(M68K& m, uint16_t op) {
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t r = m.d[(op >> 9) & 7] & kSizeMask[SZ];
-    Operand o = LocateT<MI, SZ>(m, op & 7);
+    Operand o = LocateT<MI, SZ>(m, pc, op & 7);
     uint32_t result = (r ^ LoadT<SZ>(m, o)) & kSizeMask[SZ];
     LogicalFlags(m, result, SZ);
     m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
     StoreT<SZ>(m, o, result);
+    return pc;
   }
 };
 
 template <int MI, int SZ>
 struct Compare {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t source = ReadEa<MI, SZ>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
     native::Subtract(m, m.d[(op >> 9) & 7], source, SZ, false, false, false);
     m.instructionCycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
+    return pc;
   }
 };
 
@@ -66,8 +69,8 @@ template <int Kind>
 struct AddressArith {
   template <int MI, int SZ>
   struct Op {
-    static void Run(M68K& m, uint16_t op) {
-      uint32_t source = ReadEa<MI, SZ>(m, op & 7);
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
       if constexpr (SZ != 2) source = uint32_t(int32_t(int16_t(source)));
       uint32_t& r = m.a[(op >> 9) & 7];
       if constexpr (Kind == 0) {
@@ -80,6 +83,7 @@ struct AddressArith {
         native::Subtract(m, r, source, 2, false, false, false);
         m.instructionCycles += 6 + EaTime<MI, SZ>();
       }
+      return pc;
     }
   };
 };
@@ -94,7 +98,7 @@ inline uint32_t Predecrement(M68K& m, unsigned reg) {
 // ADDX, SUBX. The memory form reads the source after the first decrement and the destination
 // after the second, so -(An),-(An) with one register reads two different items.
 template <int SZ, bool Add, bool Memory>
-void Extended(M68K& m, uint16_t op) {
+uint32_t Extended(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   if constexpr (Memory) {
     uint32_t source = ReadData<SZ>(m, Predecrement<SZ>(m, ry));
@@ -111,11 +115,12 @@ void Extended(M68K& m, uint16_t op) {
     r = (r & ~kSizeMask[SZ]) | result;
     m.instructionCycles += SZ == 2 ? 8 : (Add ? 4 : 6);
   }
+  return pc;
 }
 
 // ABCD, SBCD; the memory form reads like ADDX.
 template <bool Add, bool Memory>
-void Decimal(M68K& m, uint16_t op) {
+uint32_t Decimal(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   if constexpr (Memory) {
     uint32_t source = ReadByte(m, Predecrement<0>(m, ry));
@@ -129,12 +134,13 @@ void Decimal(M68K& m, uint16_t op) {
     r = (r & 0xFFFFFF00u) | native::Bcd(m, Add, m.d[ry], r);
     m.instructionCycles += 6;
   }
+  return pc;
 }
 
 template <int MI>
 struct MultiplyUnsigned {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t source = ReadEa<MI, 1>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t source = ReadEa<MI, 1>(m, pc, op & 7);
     uint32_t& r = m.d[(op >> 9) & 7];
     r = source * (r & 0xFFFF);
     m.n = r >> 31;
@@ -142,13 +148,14 @@ struct MultiplyUnsigned {
     m.v = 0;
     m.c = 0;
     m.instructionCycles += 38 + 2 * std::popcount(source) + EaTime<MI, 1>();
+    return pc;
   }
 };
 
 template <int MI>
 struct MultiplySigned {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t source = ReadEa<MI, 1>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t source = ReadEa<MI, 1>(m, pc, op & 7);
     uint32_t& r = m.d[(op >> 9) & 7];
     r = uint32_t(int32_t(int16_t(source)) * int32_t(int16_t(r)));
     m.n = r >> 31;
@@ -156,6 +163,7 @@ struct MultiplySigned {
     m.v = 0;
     m.c = 0;
     m.instructionCycles += 38 + 2 * std::popcount((source ^ (source << 1)) & 0xFFFF) + EaTime<MI, 1>();
+    return pc;
   }
 };
 
@@ -163,14 +171,14 @@ template <bool Signed>
 struct Divide {
   template <int MI>
   struct Op {
-    static void Run(M68K& m, uint16_t op) {
-      uint32_t divisor = ReadEa<MI, 1>(m, op & 7);
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t divisor = ReadEa<MI, 1>(m, pc, op & 7);
       uint32_t& r = m.d[(op >> 9) & 7];
       if (divisor == 0) {
         m.c = m.v = m.z = m.n = 0;
-        m.Exception(5, m.pc, -1);
+        m.Exception(5, pc, -1);
         m.instructionCycles += 42;
-        return;
+        return m.pc;
       }
       m.c = 0;
       int64_t q, rem;
@@ -194,17 +202,19 @@ struct Divide {
         m.z = q == 0;
       }
       m.instructionCycles += (Signed ? 158 : 140) + EaTime<MI, 1>();
+      return pc;
     }
   };
 };
 
-void Exchange(M68K& m, uint16_t op) {
+uint32_t Exchange(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   unsigned s = (op >> 6) & 3;
   uint32_t* first = (s == 1 && (op & 8)) ? &m.a[rx] : &m.d[rx];
   uint32_t* second = (s == 1 && !(op & 8)) ? &m.d[ry] : &m.a[ry];
   std::swap(*first, *second);
   m.instructionCycles += 6;
+  return pc;
 }
 
 Handler ExtendedHandler(unsigned s, bool add, bool memory) {
@@ -217,7 +227,7 @@ Handler ExtendedHandler(unsigned s, bool add, bool memory) {
 }
 
 template <int SZ>
-void CompareMemoryRun(M68K& m, uint16_t op) {
+uint32_t CompareMemoryRun(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   uint32_t step = kSizeBytes[SZ];
   uint32_t at = m.a[ry];
@@ -228,6 +238,7 @@ void CompareMemoryRun(M68K& m, uint16_t op) {
   uint32_t destination = ReadData<SZ>(m, at);
   native::Subtract(m, destination, source, SZ, false, false, false);
   m.instructionCycles += SZ == 2 ? 20 : 12;
+  return pc;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ namespace velcor::interp {
 namespace {
 
 template <int MI>
-void BitOperation(M68K& m, uint16_t op, uint32_t number, unsigned extra) {
+uint32_t BitOperation(M68K& m, uint16_t op, uint32_t pc, uint32_t number, unsigned extra) {
   unsigned kind = (op >> 6) & 3;
   unsigned reg = op & 7;
   if constexpr (MI == 0) {
@@ -16,7 +16,7 @@ void BitOperation(M68K& m, uint16_t op, uint32_t number, unsigned extra) {
     else if (kind == 3) m.d[reg] |= bit;
     m.instructionCycles += (kind == 0 ? 6 : kind == 2 ? 10 : 8) + extra;
   } else {
-    Operand o = LocateT<MI, 0>(m, reg);
+    Operand o = LocateT<MI, 0>(m, pc, reg);
     uint32_t value = LoadT<0>(m, o);
     uint32_t bit = 1u << (number & 7);
     m.z = (value & bit) == 0;
@@ -26,67 +26,87 @@ void BitOperation(M68K& m, uint16_t op, uint32_t number, unsigned extra) {
     }
     m.instructionCycles += (kind == 0 ? 4 : 8) + EaTime<MI, 0>() + extra;
   }
+  return pc;
 }
 
 template <int MI>
 struct BitStatic {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t number = FetchWord(m) & 0xFF;
-    BitOperation<MI>(m, op, number, 4);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t number = FetchWord(m, pc) & 0xFF;
+    return BitOperation<MI>(m, op, pc, number, 4);
   }
 };
 
 template <int MI>
 struct BitDynamic {
-  static void Run(M68K& m, uint16_t op) { BitOperation<MI>(m, op, m.d[(op >> 9) & 7], 0); }
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    return BitOperation<MI>(m, op, pc, m.d[(op >> 9) & 7], 0);
+  }
 };
 
 // ORI, ANDI, EORI to CCR (byte form) or SR (word form).
-void LogicToStatus(M68K& m, uint16_t op) {
+uint32_t LogicToStatus(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7;
   bool whole = op & 0x40;
-  uint16_t value = FetchWord(m);
+  uint16_t value = FetchWord(m, pc);
   uint16_t current = native::Sr(m);
   if (!whole) value = (value & 0xFF) | (rx == 1 ? 0xFF00 : 0);
   uint16_t result = rx == 0 ? current | value : rx == 1 ? current & value : current ^ value;
   native::SetSr(m, whole ? result & 0xA71F : (result & 0x1F) | (current & 0xFF00));
   m.instructionCycles += 20;
+  return pc;
 }
 
-void IllegalAfterWord(M68K& m, uint16_t op) {
-  FetchWord(m);
+uint32_t IllegalAfterWord(M68K& m, uint16_t op, uint32_t pc) {
+  FetchWord(m, pc);
   m.Illegal(op, m.instructionAddress);
+  return m.pc;
 }
 
-// ORI, ANDI, SUBI, ADDI, EORI, CMPI by the register field; 7 is not an instruction.
-template <int MI, int SZ>
+// ORI, ANDI, SUBI, ADDI, EORI, CMPI by the register field (Kind); 7 is not an instruction.
+template <int Kind>
 struct Immediate {
-  static void Run(M68K& m, uint16_t op) {
-    unsigned kind = (op >> 9) & 7;
-    uint32_t imm = SZ == 2 ? FetchLong(m) : FetchWord(m) & kSizeMask[SZ];
-    Operand o = LocateT<MI, SZ>(m, op & 7);
-    uint32_t value = LoadT<SZ>(m, o);
-    uint32_t result;
-    switch (kind) {
-      case 0: result = value | imm; LogicalFlags(m, result, SZ); break;
-      case 1: result = value & imm; LogicalFlags(m, result, SZ); break;
-      case 2: result = native::Subtract(m, value, imm, SZ, false, false, true); break;
-      case 3: result = native::Add(m, value, imm, SZ, false, false); break;
-      case 5: result = value ^ imm; LogicalFlags(m, result, SZ); break;
-      case 6:
-        native::Subtract(m, value, imm, SZ, false, false, false);
-        m.instructionCycles += MI == 0 ? (SZ == 2 ? 14 : 8) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
-        return;
-      default: m.Illegal(op, m.instructionAddress); return;
+  template <int MI, int SZ>
+  struct Op {
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t imm = SZ == 2 ? FetchLong(m, pc) : FetchWord(m, pc) & kSizeMask[SZ];
+      Operand o = LocateT<MI, SZ>(m, pc, op & 7);
+      uint32_t value = LoadT<SZ>(m, o);
+      uint32_t result;
+      switch (Kind) {
+        case 0: result = value | imm; LogicalFlags(m, result, SZ); break;
+        case 1: result = value & imm; LogicalFlags(m, result, SZ); break;
+        case 2: result = native::Subtract(m, value, imm, SZ, false, false, true); break;
+        case 3: result = native::Add(m, value, imm, SZ, false, false); break;
+        case 5: result = value ^ imm; LogicalFlags(m, result, SZ); break;
+        case 6:
+          native::Subtract(m, value, imm, SZ, false, false, false);
+          m.instructionCycles += MI == 0 ? (SZ == 2 ? 14 : 8) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+          return pc;
+        default: m.Illegal(op, m.instructionAddress); return m.pc;
+      }
+      m.instructionCycles += MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
+      StoreT<SZ>(m, o, result);
+      return pc;
     }
-    m.instructionCycles += MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
-    StoreT<SZ>(m, o, result);
-  }
+  };
 };
 
-void Movep(M68K& m, uint16_t op) {
+Handler PickImmediate(unsigned kind, unsigned mi, unsigned size) {
+  switch (kind) {
+    case 0: return PickModeSize<Immediate<0>::Op>(mi, size);
+    case 1: return PickModeSize<Immediate<1>::Op>(mi, size);
+    case 2: return PickModeSize<Immediate<2>::Op>(mi, size);
+    case 3: return PickModeSize<Immediate<3>::Op>(mi, size);
+    case 5: return PickModeSize<Immediate<5>::Op>(mi, size);
+    case 6: return PickModeSize<Immediate<6>::Op>(mi, size);
+    default: return PickModeSize<Immediate<7>::Op>(mi, size);
+  }
+}
+
+uint32_t Movep(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
-  uint32_t address = m.a[ry] + uint32_t(int32_t(int16_t(FetchWord(m))));
+  uint32_t address = m.a[ry] + uint32_t(int32_t(int16_t(FetchWord(m, pc))));
   bool isLong = op & 0x40;
   unsigned count = isLong ? 4 : 2;
   if (!(op & 0x80)) {
@@ -103,6 +123,7 @@ void Movep(M68K& m, uint16_t op) {
     }
   }
   m.instructionCycles += isLong ? 24 : 16;
+  return pc;
 }
 
 }  // namespace
@@ -117,7 +138,7 @@ Handler DecodeGroup0(uint16_t op) {
       if (rx == 2 || rx == 3 || rx == 6) return IllegalAfterWord;
     }
     if (s == 3) return IllegalOp;
-    return PickModeSize<Immediate>(mi, s);
+    return PickImmediate(rx, mi, s);
   }
   if (mode == 1) return Movep;
   return PickMode<BitDynamic>(mi);

@@ -5,39 +5,41 @@ namespace velcor::interp {
 namespace {
 
 template <int CC>
-void DecrementAndBranch(M68K& m, uint16_t op) {
-  uint32_t base = m.pc;
-  uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m))));
+uint32_t DecrementAndBranch(M68K& m, uint16_t op, uint32_t pc) {
+  uint32_t base = pc;
+  uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m, pc))));
   if (TestCondition(m, CC)) {
     m.instructionCycles += 12;
-    return;
+    return pc;
   }
   uint32_t& r = m.d[op & 7];
   uint16_t count = uint16_t(r) - 1;
   r = (r & 0xFFFF0000u) | count;
   if (count == 0xFFFF) {
     m.instructionCycles += 14;
-  } else {
-    m.pc = base + displacement;
-    m.instructionCycles += 10;
+    return pc;
   }
+  m.instructionCycles += 10;
+  return m.pc = base + displacement;
 }
 
 template <int MI>
 struct Set {
-  static void Run(M68K& m, uint16_t op) {
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
     bool yes = TestCondition(m, (op >> 8) & 15);
-    Operand o = LocateT<MI, 0>(m, op & 7);
+    Operand o = LocateT<MI, 0>(m, pc, op & 7);
     m.instructionCycles += MI == 0 ? (yes ? 6 : 4) : 8 + EaTime<MI, 0>();
     StoreT<0>(m, o, yes ? 0xFF : 0x00);
+    return pc;
   }
 };
 
-void QuickAddress(M68K& m, uint16_t op) {
+uint32_t QuickAddress(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
   if (op & 0x100) m.a[op & 7] -= data;
   else m.a[op & 7] += data;
   m.instructionCycles += 8;
+  return pc;
 }
 
 // ADDQ (Subtract false) and SUBQ; data 1-8.
@@ -45,34 +47,35 @@ template <bool Subtract>
 struct Quick {
   template <int MI, int SZ>
   struct Op {
-    static void Run(M68K& m, uint16_t op) {
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
       uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
-      Operand o = LocateT<MI, SZ>(m, op & 7);
+      Operand o = LocateT<MI, SZ>(m, pc, op & 7);
       uint32_t value = LoadT<SZ>(m, o);
       uint32_t result = Subtract ? native::Subtract(m, value, data, SZ, false, false, true)
                                  : native::Add(m, value, data, SZ, false, false);
       if constexpr (MI == 0) m.instructionCycles += SZ == 2 ? 8 : 4;
       else m.instructionCycles += (Subtract && SZ != 2 ? 8 : 12) + EaTime<MI, SZ>();
       StoreT<SZ>(m, o, result);
+      return pc;
     }
   };
 };
 
 // Bcc, BRA, BSR with a byte (Word false) or word displacement.
 template <int CC, bool Word>
-void Branch(M68K& m, uint16_t op) {
-  uint32_t base = m.pc;
-  uint32_t displacement = Word ? uint32_t(int32_t(int16_t(FetchWord(m)))) : uint32_t(int32_t(int8_t(op)));
+uint32_t Branch(M68K& m, uint16_t op, uint32_t pc) {
+  uint32_t base = pc;
+  uint32_t displacement = Word ? uint32_t(int32_t(int16_t(FetchWord(m, pc)))) : uint32_t(int32_t(int8_t(op)));
   if constexpr (CC == 1) {
-    PushLong(m, m.pc);
-    m.pc = base + displacement;
     m.instructionCycles += 18;
+    PushLong(m, pc);
+    return m.pc = base + displacement;
   } else if (TestCondition(m, CC)) {
-    m.pc = base + displacement;
     m.instructionCycles += 10;
-  } else {
-    m.instructionCycles += Word ? 12 : 8;
+    return m.pc = base + displacement;
   }
+  m.instructionCycles += Word ? 12 : 8;
+  return pc;
 }
 
 template <int... I>

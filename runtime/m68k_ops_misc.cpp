@@ -4,76 +4,84 @@
 namespace velcor::interp {
 namespace {
 
-void Reset(M68K& m, uint16_t) { m.instructionCycles += 132; }
-void Nop(M68K& m, uint16_t) { m.instructionCycles += 4; }
+uint32_t Reset(M68K& m, uint16_t, uint32_t pc) { m.instructionCycles += 132; return pc; }
+uint32_t Nop(M68K& m, uint16_t, uint32_t pc) { m.instructionCycles += 4; return pc; }
 
-void Stop(M68K& m, uint16_t) {
-  native::SetSr(m, FetchWord(m) & 0xA71F);
+uint32_t Stop(M68K& m, uint16_t, uint32_t pc) {
+  native::SetSr(m, FetchWord(m, pc) & 0xA71F);
   m.stopped = true;
   m.instructionCycles += 4;
+  return pc;
 }
 
-void Rte(M68K& m, uint16_t) {
+uint32_t Rte(M68K& m, uint16_t, uint32_t pc) {
   uint16_t status = ReadWord(m, m.a[7]);
   m.a[7] += 2;
-  m.pc = PopLong(m);
+  pc = m.pc = PopLong(m);
   native::SetSr(m, status & 0xA71F);
   m.instructionCycles += 20;
+  return pc;
 }
 
-void Rts(M68K& m, uint16_t) {
-  m.pc = PopLong(m);
+uint32_t Rts(M68K& m, uint16_t, uint32_t) {
   m.computedFlow = true;
   m.instructionCycles += 16;
+  return m.pc = PopLong(m);
 }
 
-void Trapv(M68K& m, uint16_t) {
+uint32_t Trapv(M68K& m, uint16_t, uint32_t pc) {
   if (m.v) {
-    m.Exception(7, m.pc, -1);
+    m.Exception(7, pc, -1);
     m.instructionCycles += 34;
-  } else {
-    m.instructionCycles += 4;
+    return m.pc;
   }
+  m.instructionCycles += 4;
+  return pc;
 }
 
-void Rtr(M68K& m, uint16_t) {
+uint32_t Rtr(M68K& m, uint16_t, uint32_t pc) {
   uint16_t flags = ReadWord(m, m.a[7]);
   m.a[7] += 2;
-  m.pc = PopLong(m);
+  pc = m.pc = PopLong(m);
   native::SetSr(m, (flags & 0x1F) | (native::Sr(m) & 0xFF00));
   m.computedFlow = true;
   m.instructionCycles += 20;
+  return pc;
 }
 
-void Trap(M68K& m, uint16_t op) {
-  m.Exception(32 + (op & 15), m.pc, -1);
+uint32_t Trap(M68K& m, uint16_t op, uint32_t pc) {
+  m.Exception(32 + (op & 15), pc, -1);
   m.instructionCycles += 38;
+  return m.pc;
 }
 
-void Unlink(M68K& m, uint16_t op) {
+uint32_t Unlink(M68K& m, uint16_t op, uint32_t pc) {
   unsigned ry = op & 7;
   m.a[7] = m.a[ry];
   m.a[ry] = PopLong(m);
   m.instructionCycles += 12;
+  return pc;
 }
 
-void Link(M68K& m, uint16_t op) {
+uint32_t Link(M68K& m, uint16_t op, uint32_t pc) {
   unsigned ry = op & 7;
-  uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m))));
+  uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m, pc))));
   PushLong(m, m.a[ry]);  // LINK A7 pushes A7 as it was before the push
   m.a[ry] = m.a[7];
   m.a[7] += displacement;
   m.instructionCycles += 16;
+  return pc;
 }
 
-void MoveUsp(M68K& m, uint16_t op) {
+uint32_t MoveUsp(M68K& m, uint16_t op, uint32_t pc) {
   unsigned ry = op & 7;
   if (op & 8) m.a[ry] = m.otherSp;
   else m.otherSp = m.a[ry];
   m.instructionCycles += 4;
+  return pc;
 }
 
-void Swap(M68K& m, uint16_t op) {
+uint32_t Swap(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   uint32_t old = r;
   r = old >> 16 | old << 16;
@@ -82,9 +90,10 @@ void Swap(M68K& m, uint16_t op) {
   m.v = 0;
   m.c = 0;
   m.instructionCycles += 4;
+  return pc;
 }
 
-void ExtWord(M68K& m, uint16_t op) {
+uint32_t ExtWord(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   uint32_t low = uint16_t(int16_t(int8_t(r)));
   r = (r & 0xFFFF0000u) | low;
@@ -93,9 +102,10 @@ void ExtWord(M68K& m, uint16_t op) {
   m.v = 0;
   m.c = 0;
   m.instructionCycles += 4;
+  return pc;
 }
 
-void ExtLong(M68K& m, uint16_t op) {
+uint32_t ExtLong(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   r = uint32_t(int32_t(int16_t(r)));
   m.n = r >> 31;
@@ -103,67 +113,73 @@ void ExtLong(M68K& m, uint16_t op) {
   m.v = 0;
   m.c = 0;
   m.instructionCycles += 4;
+  return pc;
 }
 
 inline constexpr uint8_t kJumpTime[12] = {0, 0, 8, 0, 0, 10, 14, 10, 12, 10, 14, 0};
 
 template <int MI, bool Call>
-void JumpTo(M68K& m, uint16_t op) {
-  uint32_t target = LocateT<MI, 2>(m, op & 7).value;
-  if constexpr (Call) PushLong(m, m.pc);
-  m.pc = target;
+uint32_t JumpTo(M68K& m, uint16_t op, uint32_t pc) {
+  uint32_t target = LocateT<MI, 2>(m, pc, op & 7).value;
   if constexpr (MI < 7 || MI == 10) m.computedFlow = true;
   m.instructionCycles += kJumpTime[MI] + (Call ? 8 : 0);
+  if constexpr (Call) PushLong(m, pc);
+  return m.pc = target;
 }
 
 template <int MI>
 struct Jmp {
-  static void Run(M68K& m, uint16_t op) { JumpTo<MI, false>(m, op); }
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) { return JumpTo<MI, false>(m, op, pc); }
 };
 template <int MI>
 struct Jsr {
-  static void Run(M68K& m, uint16_t op) { JumpTo<MI, true>(m, op); }
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) { return JumpTo<MI, true>(m, op, pc); }
 };
 
 template <int MI>
 struct Chk {
-  static void Run(M68K& m, uint16_t op) {
-    int32_t bound = int16_t(ReadEa<MI, 1>(m, op & 7));
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    int32_t bound = int16_t(ReadEa<MI, 1>(m, pc, op & 7));
     uint32_t reg = m.d[(op >> 9) & 7];
     int32_t value = int16_t(reg);
     m.instructionCycles += 10 + EaTime<MI, 1>();
     if (value < 0 || value > bound) {
       m.n = (reg >> 15) & 1;
-      m.Exception(6, m.pc, -1);
+      m.Exception(6, pc, -1);
       m.instructionCycles += 30;
+      return m.pc;
     }
+    return pc;
   }
 };
 
 template <int MI>
 struct MoveFromSr {
-  static void Run(M68K& m, uint16_t op) {
-    Operand o = LocateT<MI, 1>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    Operand o = LocateT<MI, 1>(m, pc, op & 7);
     m.instructionCycles += MI == 0 ? 6 : 8 + EaTime<MI, 1>();
     StoreT<1>(m, o, native::Sr(m));
+    return pc;
   }
 };
 
 template <int MI>
 struct MoveToCcr {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t value = ReadEa<MI, 1>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t value = ReadEa<MI, 1>(m, pc, op & 7);
     native::SetSr(m, (value & 0x1F) | (native::Sr(m) & 0xFF00));
     m.instructionCycles += 12 + EaTime<MI, 1>();
+    return pc;
   }
 };
 
 template <int MI>
 struct MoveToSr {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t value = ReadEa<MI, 1>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t value = ReadEa<MI, 1>(m, pc, op & 7);
     native::SetSr(m, value & 0xA71F);
     m.instructionCycles += 12 + EaTime<MI, 1>();
+    return pc;
   }
 };
 
@@ -172,8 +188,8 @@ template <int Kind>
 struct Unary {
   template <int MI, int SZ>
   struct Op {
-    static void Run(M68K& m, uint16_t op) {
-      Operand o = LocateT<MI, SZ>(m, op & 7);
+    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+      Operand o = LocateT<MI, SZ>(m, pc, op & 7);
       uint32_t result;
       if constexpr (Kind == 1) {
         result = 0;
@@ -192,37 +208,41 @@ struct Unary {
       }
       m.instructionCycles += MI < 2 ? (SZ == 2 ? 6 : 4) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
       StoreT<SZ>(m, o, result);
+      return pc;
     }
   };
 };
 
 template <int MI>
 struct Nbcd {
-  static void Run(M68K& m, uint16_t op) {
-    Operand o = LocateT<MI, 0>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    Operand o = LocateT<MI, 0>(m, pc, op & 7);
     uint32_t value = LoadT<0>(m, o);
     uint32_t result = native::Bcd(m, false, value, 0);
     m.instructionCycles += MI == 0 ? 6 : 8 + EaTime<MI, 0>();
     StoreT<0>(m, o, result);
+    return pc;
   }
 };
 
 template <int MI>
 struct Tas {
-  static void Run(M68K& m, uint16_t op) {
-    Operand o = LocateT<MI, 0>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    Operand o = LocateT<MI, 0>(m, pc, op & 7);
     uint32_t value = LoadT<0>(m, o);
     LogicalFlags(m, value, 0);
     m.instructionCycles += MI == 0 ? 4 : 10 + EaTime<MI, 0>();
     StoreT<0>(m, o, value | 0x80);
+    return pc;
   }
 };
 
 template <int MI, int SZ>
 struct Tst {
-  static void Run(M68K& m, uint16_t op) {
-    LogicalFlags(m, ReadEa<MI, SZ>(m, op & 7), SZ);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    LogicalFlags(m, ReadEa<MI, SZ>(m, pc, op & 7), SZ);
     m.instructionCycles += 4 + EaTime<MI, SZ>();
+    return pc;
   }
 };
 

@@ -8,12 +8,13 @@ namespace {
 
 template <int S, int D, int SZ>
 struct Move {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t value = ReadEa<S, SZ>(m, op & 7);
-    Operand o = LocateT<D, SZ>(m, (op >> 9) & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t value = ReadEa<S, SZ>(m, pc, op & 7);
+    Operand o = LocateT<D, SZ>(m, pc, (op >> 9) & 7);
     LogicalFlags(m, value, SZ);
     m.instructionCycles += 4 + EaTime<S, SZ>() + EaTime<D, SZ>();
     StoreT<SZ>(m, o, value);
+    return pc;
   }
 };
 
@@ -29,16 +30,17 @@ constexpr std::array<std::array<Handler, 3>, sizeof...(I)> MoveTable(std::intege
 
 template <int MI, int SZ>
 struct MoveAddress {
-  static void Run(M68K& m, uint16_t op) {
-    uint32_t value = ReadEa<MI, SZ>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint32_t value = ReadEa<MI, SZ>(m, pc, op & 7);
     if constexpr (SZ == 0) value = uint32_t(int32_t(int8_t(value)));
     else if constexpr (SZ == 1) value = uint32_t(int32_t(int16_t(value)));
     m.a[(op >> 9) & 7] = value;
     m.instructionCycles += 4 + EaTime<MI, SZ>();
+    return pc;
   }
 };
 
-void MoveQuick(M68K& m, uint16_t op) {
+uint32_t MoveQuick(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t value = uint32_t(int32_t(int8_t(op & 0xFF)));
   m.d[(op >> 9) & 7] = value;
   m.n = value >> 31;
@@ -46,12 +48,13 @@ void MoveQuick(M68K& m, uint16_t op) {
   m.v = 0;
   m.c = 0;
   m.instructionCycles += 4;
+  return pc;
 }
 
 // Address of an operand located as long, for LEA, PEA, JMP, JSR.
 template <int MI>
-inline uint32_t ControlAddress(M68K& m, unsigned reg) {
-  return LocateT<MI, 2>(m, reg).value;
+inline uint32_t ControlAddress(M68K& m, uint32_t& pc, unsigned reg) {
+  return LocateT<MI, 2>(m, pc, reg).value;
 }
 
 inline constexpr uint8_t kLeaTime[12] = {0, 0, 4, 0, 0, 8, 12, 8, 12, 8, 12, 0};
@@ -61,25 +64,27 @@ inline constexpr uint8_t kMovemToRegisters[12] = {0, 0, 16, 12, 0, 20, 22, 20, 2
 
 template <int MI>
 struct Lea {
-  static void Run(M68K& m, uint16_t op) {
-    m.a[(op >> 9) & 7] = ControlAddress<MI>(m, op & 7);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    m.a[(op >> 9) & 7] = ControlAddress<MI>(m, pc, op & 7);
     m.instructionCycles += kLeaTime[MI];
+    return pc;
   }
 };
 
 template <int MI>
 struct Pea {
-  static void Run(M68K& m, uint16_t op) {
-    PushLong(m, ControlAddress<MI>(m, op & 7));
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    PushLong(m, ControlAddress<MI>(m, pc, op & 7));
     m.instructionCycles += kPeaTime[MI];
+    return pc;
   }
 };
 
 // MOVEM registers to memory; SZ 1 words, 2 longs.
 template <int MI, int SZ>
 struct MovemToMemory {
-  static void Run(M68K& m, uint16_t op) {
-    uint16_t list = FetchWord(m);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint16_t list = FetchWord(m, pc);
     unsigned ry = op & 7;
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
     unsigned count = 0;
@@ -93,7 +98,7 @@ struct MovemToMemory {
       }
       m.a[ry] = address;
     } else {
-      uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, ry).value;
+      uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, pc, ry).value;
       for (unsigned bits = list; bits; bits &= bits - 1) {
         unsigned i = unsigned(std::countr_zero(bits));
         WriteData<SZ>(m, address, i < 8 ? m.d[i] : m.a[i - 8]);
@@ -103,16 +108,17 @@ struct MovemToMemory {
       if constexpr (MI == 3) m.a[ry] = address;
     }
     m.instructionCycles += count * (SZ == 2 ? 8 : 4) + kMovemToMemory[MI];
+    return pc;
   }
 };
 
 template <int MI, int SZ>
 struct MovemToRegisters {
-  static void Run(M68K& m, uint16_t op) {
-    uint16_t list = FetchWord(m);
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    uint16_t list = FetchWord(m, pc);
     unsigned ry = op & 7;
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
-    uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, ry).value;
+    uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, pc, ry).value;
     unsigned count = 0;
     for (unsigned bits = list; bits; bits &= bits - 1) {
       unsigned i = unsigned(std::countr_zero(bits));
@@ -124,6 +130,7 @@ struct MovemToRegisters {
     }
     if constexpr (MI == 3) m.a[ry] = address;
     m.instructionCycles += count * (SZ == 2 ? 8 : 4) + kMovemToRegisters[MI];
+    return pc;
   }
 };
 

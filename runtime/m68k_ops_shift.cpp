@@ -5,24 +5,26 @@ namespace velcor::interp {
 namespace {
 
 template <int SZ, int Kind, bool Left, bool CountInRegister>
-void ShiftRegister(M68K& m, uint16_t op) {
+uint32_t ShiftRegister(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7;
   unsigned count = CountInRegister ? (m.d[rx] & 63) : (rx ? rx : 8);
   uint32_t& r = m.d[op & 7];
   uint32_t result = native::Shift(m, Kind, Left, r, count, SZ);
   r = (r & ~kSizeMask[SZ]) | result;
   m.instructionCycles += (SZ == 2 ? 8 : 6) + 2 * count;
+  return pc;
 }
 
 template <int MI>
 struct ShiftMemory {
-  static void Run(M68K& m, uint16_t op) {
+  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
     unsigned kind = (op >> 9) & 3;
-    Operand o = LocateT<MI, 1>(m, op & 7);
+    Operand o = LocateT<MI, 1>(m, pc, op & 7);
     uint32_t value = LoadT<1>(m, o);
     uint32_t result = native::Shift(m, kind, op & 0x100, value, 1, 1);
     m.instructionCycles += 8 + EaTime<MI, 1>();
     StoreT<1>(m, o, result);
+    return pc;
   }
 };
 
