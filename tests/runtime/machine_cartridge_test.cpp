@@ -110,12 +110,13 @@ TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   ASSERT_FALSE(m.soundDriver);
 
   // Frames whose pictures are kept: golden hashes, and PNGs in build/cartridge/frames.
-  // The hashes belong to the cartridge as it is built now: a change to its program or art
-  // changes them, and they are then taken anew from a run whose PNGs look right.
+  // The hashes belong to the cartridge as it is built now and to the processors' timing: a
+  // change to either changes them, and they are then taken anew from a run whose PNGs look
+  // right.
   const std::map<int, uint64_t> golden = {
-      {1, 4380098041221948197ull},    {60, 18322517561221241525ull},
-      {150, 17452298943508483842ull}, {300, 6524126821959852231ull},
-      {450, 8786576893515216580ull},  {600, 13832525734817236781ull},
+      {1, 4380098041221948197ull},   {60, 13135535742818161802ull},
+      {150, 3048899177610279885ull}, {300, 15344874590327547698ull},
+      {450, 14025027714321405414ull}, {600, 5176170410373389358ull},
   };
   std::filesystem::create_directories(kCartridgeDir + "/frames");
 
