@@ -168,7 +168,7 @@ class Machine : public M68KBus, public Z80Bus {
  private:
   void WriteControl(uint16_t value, uint16_t mask);
   void LogSoundCommand();
-  void LoadRam(Archive& ar, std::vector<uint8_t>& ram);
+  void SerializeRam(Archive& ar, std::vector<uint8_t>& ram);
   void SerializeQueue(Archive& ar);
   bool TimingInRange() const;
 

@@ -16,7 +16,7 @@ constexpr uint64_t kMaxSoundClock = uint64_t(1) << 48;
 
 // A RAM block as a byte vector. The processors and the video point into the RAM, so a count
 // other than its own size is a failed read, never a resize.
-void Machine::LoadRam(Archive& ar, std::vector<uint8_t>& ram) {
+void Machine::SerializeRam(Archive& ar, std::vector<uint8_t>& ram) {
   if (ar.saving) {
     ar.Vector(ram);
     return;
@@ -63,10 +63,10 @@ void Machine::Serialize(Archive& ar) {
   qsound.Serialize(ar);
   video.Serialize(ar);
   eeprom.Serialize(ar);
-  LoadRam(ar, workRam);
-  LoadRam(ar, graphicsRam);
-  LoadRam(ar, objectRam);
-  LoadRam(ar, ram660000);
+  SerializeRam(ar, workRam);
+  SerializeRam(ar, graphicsRam);
+  SerializeRam(ar, objectRam);
+  SerializeRam(ar, ram660000);
   ar.Raw(sharedRam);
   ar.Raw(z80Ram);
   ar.Raw(cpsA);
