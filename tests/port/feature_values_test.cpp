@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "registry_fixture.h"
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace {
 

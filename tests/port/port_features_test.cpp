@@ -5,7 +5,7 @@
 #include <string>
 
 #include "registry_fixture.h"
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace {
 

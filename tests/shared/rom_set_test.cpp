@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "shared/trvn_roms.h"
-#include "tests/shared/temp_folder.h"
+#include "tests/shared/rom_test_files.h"
 
 namespace velcor {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/shared/temp_folder.h"
+#include "tests/shared/rom_test_files.h"
 
 namespace velcor {
 namespace {

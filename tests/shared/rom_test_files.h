@@ -1,38 +1,22 @@
-// A fresh folder for one test, removed when the test ends.
+// Files for the ROM set tests: a test folder that takes ROM files and zips, and made-up contents.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/shared/zip_writer.h"
+#include "tests/temp_folder.h"
 
 namespace velcor::test {
 
-class TempFolder {
+// The test's own folder, with helpers that write ROM files and zips into it.
+class TempFolder : public testfiles::TempFolder {
  public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("trvn_") + (info ? info->test_suite_name() : "test") + "_" +
-                       (info ? info->name() : "") + "_" + std::to_string(getpid());
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = (std::filesystem::temp_directory_path() / name).string();
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  std::string path() const { return testfiles::TempFolder::path().string(); }
+  std::string Path(const std::string& name) const { return path() + "/" + name; }
 
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::string p = Path(name);
@@ -47,9 +31,6 @@ class TempFolder {
                        const std::string& comment = "") const {
     return Write(name, MakeZip(items, comment));
   }
-
- private:
-  std::string path_;
 };
 
 // Bytes that differ from file to file: seed, seed + 1, ... with a little mixing.
