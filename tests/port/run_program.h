@@ -30,8 +30,8 @@ inline std::string CartridgeZip() {
 
 // Runs trvn with the arguments, its working folder the given one; standard output and error
 // go to files there.
-inline Result RunTrvn(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  std::string program = TrvnPath();
+inline Result RunTrvn(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                      std::string program = TrvnPath()) {
   std::vector<char*> argv = {program.data()};
   std::vector<std::string> copies = args;
   for (std::string& a : copies) argv.push_back(a.data());

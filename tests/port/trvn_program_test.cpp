@@ -385,3 +385,62 @@ TEST_F(CartridgeRun, StoppedRunEndsWhenNoKeyCanStartItAgain) {
 }
 
 }  // namespace
+
+// ---- Started with no arguments
+
+namespace {
+
+// A copy of trvn in a folder of its own, with a stand-in launcher beside it that notes its
+// arguments, and a home folder for the preference folder.
+class HandOver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef TRVN_HAS_SDL
+    GTEST_SKIP() << "a build without SDL has no launcher to hand over to";
+#endif
+    std::filesystem::copy_file(runprogram::TrvnPath(), folder_ / "trvn");
+    std::filesystem::create_directories(folder_ / "share/Torvane");
+    setenv("XDG_DATA_HOME", (folder_ / "share").c_str(), 1);
+  }
+  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+  void Launcher() {
+    WriteFile(folder_ / "trvn-launcher",
+              "#!/bin/sh\necho \"$@\" > '" + (folder_ / "started.tmp").string() + "'\nmv '" +
+                  (folder_ / "started.tmp").string() + "' '" + (folder_ / "started").string() +
+                  "'\n");
+    std::filesystem::permissions(folder_ / "trvn-launcher", std::filesystem::perms::owner_all);
+  }
+  std::string Started() {
+    for (int i = 0; i < 500 && !std::filesystem::exists(folder_ / "started"); i++) usleep(10000);
+    return ReadFile(folder_ / "started");
+  }
+  runprogram::Result RunCopy() { return RunTrvn(folder_.path(), {}, (folder_ / "trvn").string()); }
+  TempFolder folder_;
+};
+
+TEST_F(HandOver, StartsTheLauncherBesideIt) {
+  Launcher();
+  EXPECT_EQ(RunCopy().code, 0);
+  EXPECT_EQ(Started(), "\n");
+}
+
+TEST_F(HandOver, AsksTheLauncherToPlayWhenItNamesARomSet) {
+  Launcher();
+  WriteFile(folder_ / "share/Torvane/launcher.ini", "[game]\nrom=/somewhere/trvnu.zip\n");
+  EXPECT_EQ(RunCopy().code, 0);
+  EXPECT_EQ(Started(), "--play\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HandOver, WithoutALauncherTheGameStartsAndSaysHowToStartIt) {
+  runprogram::Result r = RunCopy();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "Torvane: there is no rom\n\nStart the game with its launcher (trvn-launcher), which "
+            "passes it your ROM set.\n");
+}
+
+}  // namespace
