@@ -370,6 +370,38 @@ TEST_F(CartridgeRun, RunAheadShowsTheSameGame) {
   EXPECT_EQ(File("off.txt"), File("two.txt"));
 }
 
+TEST_F(CartridgeRun, EntriesFilesMergeRunAfterRun) {
+  runprogram::Result r = Go({"--frames", "100", "--record-entries", "entries.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(std::regex_match(
+      r.err, std::regex("entries: [1-9][0-9]* new \\([0-9]+ in entries.txt\\)\n"
+                        "entries: [0-9]+ new \\([0-9]+ in entries.txt.z80\\)\n")))
+      << r.err;
+  std::vector<std::string> lines = Lines(File("entries.txt"));
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "# Places the game's code was seen to reach in ways the translator cannot follow");
+  for (size_t i = 1; i < lines.size(); i++) {
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex("[0-9A-F]{6}"))) << lines[i];
+    if (i > 1) {
+      EXPECT_LT(lines[i - 1], lines[i]);
+    }
+  }
+  std::string before = File("entries.txt"), z80 = File("entries.txt.z80");
+  // The same run again reaches nothing new: both files stay and nothing is said.
+  r = Go({"--frames", "100", "--record-entries", "entries.txt"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(File("entries.txt"), before);
+  EXPECT_EQ(File("entries.txt.z80"), z80);
+}
+
+TEST_F(CartridgeRun, MenuScriptWritesTheEnlargedPicture) {
+  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:a:menu.png"}).code, 0);
+  std::string png = File("menu.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(Be32(png, 16), 896u);
+  EXPECT_EQ(Be32(png, 20), 672u);
+}
+
 TEST_F(CartridgeRun, StoppedRunEndsWhenNoKeyCanStartItAgain) {
   // Stopped at the first tick, with no frame limit: nothing could go on.
   runprogram::Result r = Go({"--keys", "0:p", "--hash-log", "h.txt"});
