@@ -310,3 +310,33 @@ TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// States damaged at random places either load or leave the board as it was; the board runs on
+// after either.
+TEST_F(PortRun, DamagedStatesNeverBreakTheRun) {
+  Start();
+  for (int i = 0; i < 60; i++) port_.RunFrame();
+  std::string path = (folder_ / "s.bin").string();
+  std::string message;
+  ASSERT_TRUE(port_.SaveState(path, message));
+  std::string state = ReadFile(path);
+  uint64_t x = 0x2545F4914F6CDD1Dull;
+  for (int round = 0; round < 40; round++) {
+    std::string bytes = state;
+    for (int k = 0; k < 4; k++) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      size_t at = 8 + x % (bytes.size() - 8);
+      bytes[at] = char(x >> 32);
+    }
+    WriteFile(path, bytes);
+    std::vector<uint8_t> before = Board();
+    if (!port_.LoadState(path, message)) {
+      EXPECT_EQ(Board(), before) << round;
+    }
+    for (int i = 0; i < 3; i++) port_.RunFrame();
+  }
+}
+
+}  // namespace
