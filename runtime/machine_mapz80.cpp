@@ -75,7 +75,38 @@ void Machine::Write(uint16_t address, uint8_t value) {
     }
     return;
   }
-  if (address == 0xD003) z80Bank = value & 0xF;
+  if (address == 0xD003) {
+    z80Bank = value & 0xF;
+    if (z80PagesMapped) MapZ80BankPages();
+  }
+}
+
+// The pages whose reads are plain memory: the sound program below 0x8000 and in the bank window
+// where the program covers the whole page, shared RAM while the sound test flag is clear (it
+// changes what 0xCFFE reads) and the Z80's RAM. 0xD000-0xEFFF stays with the bus.
+void Machine::MapZ80Pages() {
+  for (unsigned page = 0; page < 8; ++page) {
+    const uint64_t at = uint64_t(page) << 12;
+    z80.readPages[page] = at + 0x1000 <= soundProgramSize ? soundProgram + at : nullptr;
+  }
+  MapZ80BankPages();
+  z80.readPages[12] = soundTest ? nullptr : sharedRam;
+  z80.readPages[13] = nullptr;
+  z80.readPages[14] = nullptr;
+  z80.readPages[15] = z80Ram;
+  z80PagesMapped = true;
+}
+
+void Machine::MapZ80BankPages() {
+  for (unsigned page = 8; page < 12; ++page) {
+    const uint64_t at = (uint64_t(page) << 12) + uint64_t(z80Bank) * 0x4000;
+    z80.readPages[page] = at + 0x1000 <= soundProgramSize ? soundProgram + at : nullptr;
+  }
+}
+
+void Machine::UnmapZ80Pages() {
+  for (const uint8_t*& page : z80.readPages) page = nullptr;
+  z80PagesMapped = false;
 }
 
 // The 13-byte command slot the sound program is about to take, when VELCOR_SOUND_COMMANDS is set.
