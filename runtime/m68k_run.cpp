@@ -49,6 +49,47 @@ inline void InterpretOne(M68K& m) {
   if (m.computedFlow) m.Record(m.pc);
 }
 
+// The turn's idle-wait step (waits come from rewrites and from loaded states).
+inline void IdleWait(M68K& m, uint64_t runTarget) {
+  uint64_t room = m.cycles < runTarget ? runTarget - m.cycles : 0;
+  uint64_t step = m.waitCycles < room ? m.waitCycles : room;
+  bool over = m.waitCycles <= room;
+  m.cycles += step;
+  m.waitCycles -= step;
+  if (over) {
+    if (m.waitFlag) m.workRam[m.waitFlag & 0xFFFF] = 0;
+    m.waitCycles = 0;
+    m.waitFlag = 0;
+    m.waiting = false;
+  }
+}
+
+// TakeInterrupt takes one exactly when the level is 7 or above the mask; the test is made here
+// first so that the common case costs no call.
+TRVN_ALWAYS_INLINE inline bool InterruptDue(const M68K& m) {
+  const unsigned level = m.interruptLevel;
+  return level == 7 || level > m.mask;
+}
+
+// The turn of Run in Interp mode: every instruction interpreted, one a turn.
+void RunInterp(M68K& m, uint64_t runTarget) {
+  for (;;) {
+    if (InterruptDue(m) && m.TakeInterrupt()) [[unlikely]] {
+      m.cycles += 44;
+      m.Record(m.pc);
+    }
+    if (m.waiting && m.pc == m.waitPc && m.a[7] == m.waitSp) [[unlikely]] IdleWait(m, runTarget);
+    m.target = runTarget;
+    if (m.cycles >= runTarget) return;
+    if (m.stopped) [[unlikely]] {
+      m.cycles = runTarget;
+      return;
+    }
+    if (gAnyHook && RunHook(m, m.pc)) continue;
+    InterpretOne(m);
+  }
+}
+
 }  // namespace
 
 void M68K::RunChecked(uint64_t) {
@@ -64,25 +105,17 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     CheckHooksAgainstCode(lookup, kNativeCode);
   }
   if (mode == Mode::Check) RunChecked(runTarget);
+  if (mode == Mode::Interp) {
+    RunInterp(*this, runTarget);
+    return;
+  }
 
   for (;;) {
-    if (TakeInterrupt()) {
+    if (InterruptDue(*this) && TakeInterrupt()) {
       cycles += 44;
       Record(pc);
     }
-    if (waiting && pc == waitPc && a[7] == waitSp) {
-      uint64_t room = cycles < runTarget ? runTarget - cycles : 0;
-      uint64_t step = waitCycles < room ? waitCycles : room;
-      bool over = waitCycles <= room;
-      cycles += step;
-      waitCycles -= step;
-      if (over) {
-        if (waitFlag) workRam[waitFlag & 0xFFFF] = 0;
-        waitCycles = 0;
-        waitFlag = 0;
-        waiting = false;
-      }
-    }
+    if (waiting && pc == waitPc && a[7] == waitSp) IdleWait(*this, runTarget);
     target = runTarget;
     if (cycles >= runTarget) return;
     if (stopped) {
@@ -99,7 +132,6 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     }
     if (gAnyHook && RunHook(*this, pc)) continue;
     InterpretOne(*this);
-    if (mode == Mode::Interp) continue;
     // Blocks, and Native where no routine begins: run on to the next block boundary.
     while (!stopped && lookup.Inside(pc) && !lookup.RoutineAt(pc)) InterpretOne(*this);
   }
