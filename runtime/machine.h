@@ -103,7 +103,7 @@ class Machine : public M68KBus, public Z80Bus {
   uint8_t Bank() override { return z80Bank; }
   void SetBank(uint8_t bank) override {
     z80Bank = bank;
-    if (z80PagesMapped) MapZ80BankPages();
+    if (z80PagesMapped) MapZ80Pages();
   }
 
   void Serialize(Archive& ar);
@@ -177,7 +177,6 @@ class Machine : public M68KBus, public Z80Bus {
   // The Z80's direct read pages: set while the sound side runs, cleared after it, so that the
   // Z80 reads plain memory without the bus exactly where the map would read that memory.
   void MapZ80Pages();
-  void MapZ80BankPages();
   void UnmapZ80Pages();
 
   // The set's images as the maps read them.
@@ -188,6 +187,8 @@ class Machine : public M68KBus, public Z80Bus {
   const uint8_t* soundProgram = nullptr;
   uint64_t soundProgramSize = 0;
   bool z80PagesMapped = false;
+  unsigned z80PagesKey = 0;              // bank and sound test flag the pages were made for
+  const uint8_t* z80Pages[16] = {};
 };
 
 // Z80 cycle count at which sample index k is made.
