@@ -126,6 +126,11 @@ void QSound::Step(int16_t* out) {
       right += level * uint32_t(kPanTable[32 - k]);
     }
 
+    // With rate 0 and no bits below the phase's top 12, the step gives back the same address
+    // and phase unless it reaches the end address with a loop length to go back by.
+    if (v.rate == 0 && (v.phase & 0xF) == 0 &&
+        (int16_t(v.address) < int16_t(v.end_address) || v.loop_length == 0))
+      continue;
     int32_t next = int32_t(int16_t(v.address)) * 4096 + (v.phase >> 4) + v.rate;
     if ((next >> 12) >= int16_t(v.end_address)) next -= int32_t(int16_t(v.loop_length)) * 4096;
     next = std::clamp(next, -0x8000000, 0x7FFFFFF);
