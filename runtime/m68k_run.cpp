@@ -2,6 +2,7 @@
 // interpreter, up to a cycle target.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/hooks.h"
 #include "runtime/m68k.h"
@@ -49,6 +50,127 @@ inline void InterpretOne(M68K& m) {
   if (m.computedFlow) m.Record(m.pc);
 }
 
+// The turn's idle-wait step (waits come from rewrites and from loaded states).
+inline void IdleWait(M68K& m, uint64_t runTarget) {
+  uint64_t room = m.cycles < runTarget ? runTarget - m.cycles : 0;
+  uint64_t step = m.waitCycles < room ? m.waitCycles : room;
+  bool over = m.waitCycles <= room;
+  m.cycles += step;
+  m.waitCycles -= step;
+  if (over) {
+    if (m.waitFlag) m.workRam[m.waitFlag & 0xFFFF] = 0;
+    m.waitCycles = 0;
+    m.waitFlag = 0;
+    m.waiting = false;
+  }
+}
+
+// TakeInterrupt takes one exactly when the level is 7 or above the mask; the test is made here
+// first so that the common case costs no call.
+TRVN_ALWAYS_INLINE inline bool InterruptDue(const M68K& m) {
+  const unsigned level = m.interruptLevel;
+  return level == 7 || level > m.mask;
+}
+
+// A polling loop of two instructions: a move of a work-RAM operand into a data register, or a
+// test of one, at an absolute address (MOVE.B/W/L abs,Dn; TST.B/W/L abs), then a short
+// conditional branch back to it (Bcc.S, not BSR). Neither writes memory or calls the bus.
+bool IsPollLoop(const M68K& m, uint32_t p) {
+  if (p & 1) return false;
+  uint32_t length = 0;
+  auto word = [&m](uint32_t at) { return uint16_t(m.instructions[at] << 8 | m.instructions[at + 1]); };
+  if (uint64_t(p) + 8 > m.programSize) return false;
+  const uint16_t op = word(p);
+  const unsigned mode = op & 0x3F;  // the source field: 0x38 abs.W, 0x39 abs.L
+  if (mode != 0x38 && mode != 0x39) return false;
+  const bool move = (op & 0xC1C0) == 0x0000 && (op & 0x3000) != 0;  // MOVE to Dn, any size
+  const bool test = (op & 0xFF00) == 0x4A00 && (op & 0xC0) != 0xC0;  // TST.B/W/L
+  if (!move && !test) return false;
+  uint32_t address;
+  if (mode == 0x38) {
+    address = uint32_t(int32_t(int16_t(word(p + 2))));
+    length = 4;
+  } else {
+    if (uint64_t(p) + 10 > m.programSize) return false;
+    address = uint32_t(word(p + 2)) << 16 | word(p + 4);
+    length = 6;
+  }
+  address &= 0xFFFFFF;
+  if (address < 0xFF0000 || address > 0xFFFFFC) return false;
+  const uint16_t branch = word(p + length);
+  if ((branch & 0xF000) != 0x6000 || (branch & 0x0F00) == 0x0100) return false;
+  const int8_t displacement = int8_t(branch & 0xFF);
+  return displacement != 0 && p + length + 2 + uint32_t(int32_t(displacement)) == p;
+}
+
+// The registers, flags and states that a pass of a polling loop must leave as it found them.
+struct LoopState {
+  uint32_t d[8], a[8], otherSp;
+  uint8_t c, v, z, n, x, s, t, mask, stopped, level;
+  explicit LoopState(const M68K& m)
+      : otherSp(m.otherSp), c(m.c), v(m.v), z(m.z), n(m.n), x(m.x), s(m.s), t(m.t), mask(m.mask),
+        stopped(m.stopped), level(m.interruptLevel) {
+    std::memcpy(d, m.d, sizeof d);
+    std::memcpy(a, m.a, sizeof a);
+  }
+  bool operator==(const LoopState& o) const {
+    return std::memcmp(d, o.d, sizeof d) == 0 && std::memcmp(a, o.a, sizeof a) == 0 &&
+           otherSp == o.otherSp && c == o.c && v == o.v && z == o.z && n == o.n && x == o.x &&
+           s == o.s && t == o.t && mask == o.mask && stopped == o.stopped && level == o.level;
+  }
+};
+
+// Called between two turns of RunInterp (no hooks) at a PC just reached by a backward transfer.
+// When a polling loop begins there, one pass is run turn by turn, exactly as RunInterp would
+// run it. When that pass comes back to the loop with every register and flag unchanged, each
+// later pass does exactly the same: it reads the same memory (nothing in the loop writes, and
+// nothing else runs inside Run), takes the same branch and costs the same cycles, and no
+// interrupt can become due (the level and the mask are unchanged). So the passes that would
+// run in full before the target are counted at once: their cycles and instructions are added.
+// Whatever is left of the run (at most the first instruction of one more pass) is left to the
+// turns of RunInterp, as is any case where one of these conditions does not hold.
+void SkipPolls(M68K& m, uint64_t runTarget) {
+  const uint32_t p = m.pc;
+  if (!IsPollLoop(m, p)) return;
+  const LoopState before(m);
+  uint32_t passCycles[2];
+  for (uint32_t& instruction : passCycles) {
+    // The turn's checks; when any would act, RunInterp's own turn does it.
+    if (InterruptDue(m) || m.waiting || gAnyHook) return;
+    m.target = runTarget;
+    if (m.cycles >= runTarget || m.stopped) return;
+    InterpretOne(m);
+    instruction = m.instructionCycles;
+  }
+  if (m.pc != p || !(LoopState(m) == before) || InterruptDue(m) || m.waiting) return;
+  const uint64_t pass = uint64_t(passCycles[0]) + passCycles[1];
+  // Pass j from here runs in full when its second instruction still starts before the target.
+  if (pass == 0 || m.cycles + passCycles[0] >= runTarget) return;
+  const uint64_t passes = (runTarget - m.cycles - passCycles[0] - 1) / pass + 1;
+  m.cycles += passes * pass;
+  m.interpreted += 2 * passes;
+}
+
+// The turn of Run in Interp mode: every instruction interpreted, one a turn.
+void RunInterp(M68K& m, uint64_t runTarget) {
+  for (;;) {
+    if (InterruptDue(m) && m.TakeInterrupt()) [[unlikely]] {
+      m.cycles += 44;
+      m.Record(m.pc);
+    }
+    if (m.waiting && m.pc == m.waitPc && m.a[7] == m.waitSp) [[unlikely]] IdleWait(m, runTarget);
+    m.target = runTarget;
+    if (m.cycles >= runTarget) return;
+    if (m.stopped) [[unlikely]] {
+      m.cycles = runTarget;
+      return;
+    }
+    if (gAnyHook && RunHook(m, m.pc)) continue;
+    InterpretOne(m);
+    if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]] SkipPolls(m, runTarget);
+  }
+}
+
 }  // namespace
 
 void M68K::RunChecked(uint64_t) {
@@ -64,25 +186,17 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     CheckHooksAgainstCode(lookup, kNativeCode);
   }
   if (mode == Mode::Check) RunChecked(runTarget);
+  if (mode == Mode::Interp) {
+    RunInterp(*this, runTarget);
+    return;
+  }
 
   for (;;) {
-    if (TakeInterrupt()) {
+    if (InterruptDue(*this) && TakeInterrupt()) {
       cycles += 44;
       Record(pc);
     }
-    if (waiting && pc == waitPc && a[7] == waitSp) {
-      uint64_t room = cycles < runTarget ? runTarget - cycles : 0;
-      uint64_t step = waitCycles < room ? waitCycles : room;
-      bool over = waitCycles <= room;
-      cycles += step;
-      waitCycles -= step;
-      if (over) {
-        if (waitFlag) workRam[waitFlag & 0xFFFF] = 0;
-        waitCycles = 0;
-        waitFlag = 0;
-        waiting = false;
-      }
-    }
+    if (waiting && pc == waitPc && a[7] == waitSp) IdleWait(*this, runTarget);
     target = runTarget;
     if (cycles >= runTarget) return;
     if (stopped) {
@@ -99,7 +213,6 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     }
     if (gAnyHook && RunHook(*this, pc)) continue;
     InterpretOne(*this);
-    if (mode == Mode::Interp) continue;
     // Blocks, and Native where no routine begins: run on to the next block boundary.
     while (!stopped && lookup.Inside(pc) && !lookup.RoutineAt(pc)) InterpretOne(*this);
   }

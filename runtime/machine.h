@@ -101,7 +101,10 @@ class Machine : public M68KBus, public Z80Bus {
   void Write(uint16_t address, uint8_t value) override;
   bool IsBankRegister(uint16_t address) override { return address == 0xD003; }
   uint8_t Bank() override { return z80Bank; }
-  void SetBank(uint8_t bank) override { z80Bank = bank; }
+  void SetBank(uint8_t bank) override {
+    z80Bank = bank;
+    if (z80PagesMapped) MapZ80Pages();
+  }
 
   void Serialize(Archive& ar);
 
@@ -171,6 +174,10 @@ class Machine : public M68KBus, public Z80Bus {
   void SerializeRam(Archive& ar, std::vector<uint8_t>& ram);
   void SerializeQueue(Archive& ar);
   bool TimingInRange() const;
+  // The Z80's direct read pages: set while the sound side runs, cleared after it, so that the
+  // Z80 reads plain memory without the bus exactly where the map would read that memory.
+  void MapZ80Pages();
+  void UnmapZ80Pages();
 
   // The set's images as the maps read them.
   const uint8_t* program = nullptr;
@@ -179,6 +186,9 @@ class Machine : public M68KBus, public Z80Bus {
   uint64_t instructionsSize = 0;
   const uint8_t* soundProgram = nullptr;
   uint64_t soundProgramSize = 0;
+  bool z80PagesMapped = false;
+  unsigned z80PagesKey = 0;              // bank and sound test flag the pages were made for
+  const uint8_t* z80Pages[16] = {};
 };
 
 // Z80 cycle count at which sample index k is made.

@@ -2,6 +2,7 @@
 // and the Z80's own RAM, with the sound check's recording of chip writes and pacing.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/machine.h"
 #include "runtime/sound_driver.h"
@@ -75,7 +76,10 @@ void Machine::Write(uint16_t address, uint8_t value) {
     }
     return;
   }
-  if (address == 0xD003) z80Bank = value & 0xF;
+  if (address == 0xD003) {
+    z80Bank = value & 0xF;
+    if (z80PagesMapped) MapZ80Pages();
+  }
 }
 
 // The 13-byte command slot the sound program is about to take, when VELCOR_SOUND_COMMANDS is set.
@@ -85,6 +89,36 @@ void Machine::LogSoundCommand() {
   std::fprintf(stderr, "z80   command");
   for (unsigned i = 0; i < 13; ++i) std::fprintf(stderr, " %02X", z80Ram[(slot + i) & 0xFFF]);
   std::fprintf(stderr, " (frame %llu)\n", static_cast<unsigned long long>(frameCounter));
+}
+
+// The pages whose reads are plain memory: the sound program below 0x8000 and in the bank window
+// where the program covers the whole page, shared RAM while the sound test flag is clear (it
+// changes what 0xCFFE reads) and the Z80's RAM. 0xD000-0xEFFF stays with the bus. The pages are
+// worked out again only when the bank or the sound test flag has changed since the last time.
+void Machine::MapZ80Pages() {
+  const unsigned key = 0x100u | unsigned(soundTest) << 9 | z80Bank;
+  if (key != z80PagesKey) {
+    for (unsigned page = 0; page < 8; ++page) {
+      const uint64_t at = uint64_t(page) << 12;
+      z80Pages[page] = at + 0x1000 <= soundProgramSize ? soundProgram + at : nullptr;
+    }
+    for (unsigned page = 8; page < 12; ++page) {
+      const uint64_t at = (uint64_t(page) << 12) + uint64_t(z80Bank) * 0x4000;
+      z80Pages[page] = at + 0x1000 <= soundProgramSize ? soundProgram + at : nullptr;
+    }
+    z80Pages[12] = soundTest ? nullptr : sharedRam;
+    z80Pages[13] = nullptr;
+    z80Pages[14] = nullptr;
+    z80Pages[15] = z80Ram;
+    z80PagesKey = key;
+  }
+  std::memcpy(z80.readPages, z80Pages, sizeof z80Pages);
+  z80PagesMapped = true;
+}
+
+void Machine::UnmapZ80Pages() {
+  std::memset(z80.readPages, 0, sizeof z80.readPages);
+  z80PagesMapped = false;
 }
 
 }  // namespace velcor

@@ -9,6 +9,7 @@ namespace velcor {
 
 void Machine::RunSound(int cycles) {
   soundTarget += uint64_t(int64_t(cycles));
+  MapZ80Pages();
   while (z80.cycles < soundTarget) {
     const uint64_t t = std::min({soundTarget, nextSoundInterrupt, nextSampleTime});
     if (soundCpuRunning && soundSide != SoundSide::Driver) {
@@ -52,6 +53,7 @@ void Machine::RunSound(int cycles) {
       nextSampleTime = SampleTime(sampleIndex);
     }
   }
+  UnmapZ80Pages();
   if (soundSide == SoundSide::Check) CompareSound();
 }
 

@@ -114,21 +114,28 @@ void QSound::Step(int16_t* out) {
   const uint64_t rom_size = samples_size;
   for (int i = 0; i < 16; ++i) {
     Voice& v = voices[i];
-    uint64_t position = uint64_t(v.bank & 0x7FFF) << 16 | v.address;
-    int64_t sample = position < rom_size ? int8_t(rom[position]) * 1024 : 0;
+    // A voice at volume 0 adds exactly 0 to every sum (its level is 0): only its step is made.
+    if (const int16_t volume = int16_t(v.volume)) {
+      uint64_t position = uint64_t(v.bank & 0x7FFF) << 16 | v.address;
+      int64_t sample = position < rom_size ? int8_t(rom[position]) * 1024 : 0;
+      // The product needs 33 bits; its 16-bit shift fits in 32.
+      uint32_t level = uint32_t(int32_t((sample * volume) >> 16));
+      echo_in += level * Wide(v.echo_level) * 4;
+      int k = std::clamp(int(pans[i]), 0x110, 0x130) - 0x110;
+      left += level * uint32_t(kPanTable[k]);
+      right += level * uint32_t(kPanTable[32 - k]);
+    }
 
+    // With rate 0 and no bits below the phase's top 12, the step gives back the same address
+    // and phase unless it reaches the end address with a loop length to go back by.
+    if (v.rate == 0 && (v.phase & 0xF) == 0 &&
+        (int16_t(v.address) < int16_t(v.end_address) || v.loop_length == 0))
+      continue;
     int32_t next = int32_t(int16_t(v.address)) * 4096 + (v.phase >> 4) + v.rate;
     if ((next >> 12) >= int16_t(v.end_address)) next -= int32_t(int16_t(v.loop_length)) * 4096;
     next = std::clamp(next, -0x8000000, 0x7FFFFFF);
     v.address = uint16_t(next >> 12);
     v.phase = uint16_t(uint32_t(next) << 4);
-
-    // The product needs 33 bits; its 16-bit shift fits in 32.
-    uint32_t level = uint32_t(int32_t((sample * int16_t(v.volume)) >> 16));
-    echo_in += level * Wide(v.echo_level) * 4;
-    int k = std::clamp(int(pans[i]), 0x110, 0x130) - 0x110;
-    left += level * uint32_t(kPanTable[k]);
-    right += level * uint32_t(kPanTable[32 - k]);
   }
 
   uint32_t echo_out = 0;

@@ -81,15 +81,19 @@ struct Z80 {
 
   void Reset();
 
-  // Bus access.
-  Z80_INLINE uint8_t Rd(uint16_t address) { return bus->Read(address); }
+  // Bus access. A read of a page that the board has marked as plain memory takes the byte
+  // straight from it; every other read goes through the bus.
+  Z80_INLINE uint8_t Rd(uint16_t address) {
+    if (const uint8_t* page = readPages[address >> 12]) [[likely]] return page[address & 0xFFF];
+    return bus->Read(address);
+  }
   Z80_INLINE void Wr(uint16_t address, uint8_t value) { bus->Write(address, value); }
-  Z80_INLINE uint8_t Fetch() { return bus->Read(PC++); }
+  Z80_INLINE uint8_t Fetch() { return Rd(PC++); }
   Z80_INLINE uint16_t Fetch16() {
     uint16_t pc = PC;
     PC = uint16_t(pc + 2);
-    uint8_t lo = bus->Read(pc);
-    return uint16_t(lo | bus->Read(uint16_t(pc + 1)) << 8);
+    uint8_t lo = Rd(pc);
+    return uint16_t(lo | Rd(uint16_t(pc + 1)) << 8);
   }
   Z80_INLINE uint16_t Read16(uint16_t address) {
     uint8_t lo = Rd(address);
@@ -186,6 +190,9 @@ struct Z80 {
   // Offers an address reached where no translated block may begin (--record-entries).
   void Record(uint16_t address);
   size_t recordedCompactAt = 0;  // size at which the record is compacted next
+  // Per 4 KiB page of the address space: the bytes a bus read of that page gives, when they are
+  // plain memory with no side effect on reading, else null. Set and cleared by the board.
+  const uint8_t* readPages[16] = {};
 };
 
 }  // namespace velcor

@@ -31,25 +31,47 @@ void Z80::Run(uint64_t runTarget, Mode mode) {
   const Z80Lookup& lookup = BuildZ80Lookup();
   target = runTarget;
   if (mode == Mode::Check) RunChecked(runTarget);
+  if (mode == Mode::Interp) {
+    // The turn below with the mode known: one instruction a turn.
+    while (cycles < runTarget) {
+      if (eiDelay) {
+        eiDelay = 0;
+        InterpretOne(*this);
+        continue;
+      }
+      // TakeInterrupt answers 0 unless the line is raised and IFF1 is set (EI delay is 0 here).
+      if (interruptLine && IFF1) {
+        if (uint32_t entry = TakeInterrupt()) {
+          cycles += entry;
+          Record(PC);
+          continue;
+        }
+      }
+      if (halted) {
+        cycles = runTarget;
+        return;
+      }
+      InterpretOne(*this);
+      ++interpreted;
+    }
+    return;
+  }
   while (cycles < runTarget) {
     if (eiDelay) {
       eiDelay = 0;
       InterpretOne(*this);
       continue;
     }
-    if (uint32_t entry = TakeInterrupt()) {
-      cycles += entry;
-      Record(PC);
-      continue;
+    if (interruptLine && IFF1) {
+      if (uint32_t entry = TakeInterrupt()) {
+        cycles += entry;
+        Record(PC);
+        continue;
+      }
     }
     if (halted) {
       cycles = runTarget;
       return;
-    }
-    if (mode == Mode::Interp) {
-      InterpretOne(*this);
-      ++interpreted;
-      continue;
     }
     if (mode == Mode::Native) {
       if (auto routine = lookup.routines[PC]) {

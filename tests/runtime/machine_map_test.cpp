@@ -299,6 +299,49 @@ TEST(MachineZ80Map, ReadsAndWrites) {
   EXPECT_EQ(m.In(0x10), 0xFF);
 }
 
+// The running Z80 reads what the map gives, also where the map is not plain memory: the bank
+// window after a bank change within the run, past a program that ends inside a page, 0xCFFE
+// under the sound test flag, the chip's ports and the empty range.
+TEST(MachineZ80Map, RunningZ80ReadsAsTheMap) {
+  const uint16_t reads[] = {0x8000, 0x8700, 0x8900, 0xCFFE, 0xCFFD, 0xD001, 0xE000, 0x0005, 0xF123};
+  for (size_t programSize : {size_t(0x20000), size_t(0x8800)}) {
+    for (bool soundTest : {false, true}) {
+      RomSet set = testing::TinySet();
+      // ld a,3; ld (0xD003),a; then for each address ld a,(address); ld (0xF200 + i),a; then
+      // ld a,0; ld (0xD003),a and the same reads again into 0xF210 + i; halt.
+      std::vector<uint8_t> code = {0x3E, 0x03, 0x32, 0x03, 0xD0};
+      auto readAll = [&](uint8_t base) {
+        for (size_t i = 0; i < std::size(reads); ++i) {
+          code.insert(code.end(), {0x3A, uint8_t(reads[i]), uint8_t(reads[i] >> 8)});
+          code.insert(code.end(), {0x32, uint8_t(base + i), 0xF2});
+        }
+      };
+      readAll(0x00);
+      code.insert(code.end(), {0x3E, 0x00, 0x32, 0x03, 0xD0});
+      readAll(0x10);
+      code.push_back(0x76);
+      std::copy(code.begin(), code.end(), set.sound_program.begin());
+      set.sound_program.resize(programSize);
+      auto m = std::make_unique<Machine>(set);
+      m->Write16(0x804040, 0x0008);  // release the sound processor
+      m->soundTest = soundTest;
+      m->sharedRam[0xFFE] = 0x42;
+      m->sharedRam[0xFFD] = 0x41;
+      m->z80Ram[0x123] = 0x99;
+      m->RunSound(2000);
+      ASSERT_TRUE(m->z80.halted);
+      for (uint8_t bank : {3, 0}) {
+        m->z80Bank = bank;
+        for (size_t i = 0; i < std::size(reads); ++i) {
+          EXPECT_EQ(m->z80Ram[0x200 + (bank ? 0 : 0x10) + i], m->Read(reads[i]))
+              << std::hex << reads[i] << " bank " << int(bank) << " size " << programSize
+              << " test " << soundTest;
+        }
+      }
+    }
+  }
+}
+
 TEST(MachineZ80Map, ChipPortsAndStatus) {
   TinyBoard b;
   Machine& m = *b;

@@ -203,6 +203,31 @@ TEST(QSound, NegativePositionsRoundDown) {
   EXPECT_EQ(q.voices[1].phase, 0x4000);
 }
 
+TEST(QSound, StandingAndSilentVoicesStillStep) {
+  QSound q;
+  int16_t out[2];
+  for (int i = 0; i < 4; ++i) q.Step(out);
+  // Rate 0 at its end address with a loop length: it goes back by the loop on every sample.
+  q.voices[0] = {0x8000, 8, 0, 0, 3, 8, 0x1000, 0};
+  // Rate 0 with bits below the phase's 12: the step clears them.
+  q.voices[1] = {0x8000, 4, 0x1237, 0, 0, 0x7FFF, 0, 0};
+  // Rate 0 at its end with no loop: stands still.
+  q.voices[2] = {0x8000, 9, 0x5670, 0, 0, 9, 0, 0};
+  // Volume 0 but moving: it moves.
+  q.voices[3] = {0x8000, 1, 0, 0x1800, 0, 0x7FFF, 0, 0};
+  q.Step(out);
+  EXPECT_EQ(q.voices[0].address, 5);
+  EXPECT_EQ(q.voices[1].address, 4);
+  EXPECT_EQ(q.voices[1].phase, 0x1230);
+  EXPECT_EQ(q.voices[2].address, 9);
+  EXPECT_EQ(q.voices[2].phase, 0x5670);
+  EXPECT_EQ(q.voices[3].address, 2);
+  EXPECT_EQ(q.voices[3].phase, 0x8000);
+  q.Step(out);
+  EXPECT_EQ(q.voices[0].address, 5);  // now before its end: stands
+  EXPECT_EQ(q.voices[3].address, 4);
+}
+
 // Sample 64 at volume 0x4000 (level 16384) with echo send 0x2000 writes 8192 into the delay
 // line each sample. Panned hard right, the left channel carries only the echo.
 Chip EchoChip() {
