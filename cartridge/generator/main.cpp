@@ -14,7 +14,7 @@
 #include "cartridge/generator/graphics.h"
 #include "cartridge/generator/samples.h"
 #include "cartridge/rom_layout.h"
-#include "cartridge/zip_writer.h"
+#include "tests/shared/zip_writer.h"
 
 namespace cartridge {
 namespace {
@@ -88,16 +88,15 @@ int Run(int argc, char** argv) {
   std::filesystem::path out = argv[4];
   std::filesystem::path folder = out / "trvnu";
   std::filesystem::create_directories(folder);
-  std::vector<ZipEntry> entries;
+  std::vector<velcor::test::ZipItem> entries;
   for (const RomFile& f : files) {
     if (!WriteFile(folder / f.name, f.bytes)) {
       std::fprintf(stderr, "cannot write %s\n", (folder / f.name).c_str());
       return 1;
     }
-    entries.push_back({f.name, &f.bytes});
+    entries.emplace_back(f.name, f.bytes, true);
   }
-  Bytes zip;
-  if (!BuildZip(entries, zip) || !WriteFile(out / "trvnu.zip", zip)) {
+  if (!WriteFile(out / "trvnu.zip", velcor::test::MakeZip(entries))) {
     std::fprintf(stderr, "cannot write %s\n", (out / "trvnu.zip").c_str());
     return 1;
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cartridge/rom_layout.h"
-#include "cartridge/zip_writer.h"
+#include "tests/shared/zip_writer.h"
 
 namespace cartridge {
 namespace {
@@ -133,8 +133,7 @@ uint16_t Le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 
 // header, raw inflate.
 TEST(CartridgeZip, EntriesInflateToTheirBytes) {
   const Bytes a = Pattern(5000, 7), b(100000, 0xFF), empty;
-  Bytes zip;
-  ASSERT_TRUE(BuildZip({{"one.bin", &a}, {"two.bin", &b}, {"none", &empty}}, zip));
+  Bytes zip = velcor::test::MakeZip({{"one.bin", a, true}, {"two.bin", b, true}, {"none", empty, true}});
 
   ASSERT_GE(zip.size(), 22u);
   size_t end = zip.size() - 22;
