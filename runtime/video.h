@@ -50,6 +50,21 @@ class Video {
   uint16_t layer_priorities;
   int32_t last_object;
 
+  // Drawing's own memory, neither setting nor state: which latched entries may cover each
+  // picture line, with a copy of the entries it was made from. The object drawers compare
+  // the copy, the last index and the y offset with the current ones on every line and remake
+  // the index when any differs, so writes to `objects` need no notice.
+  struct ObjectLines {
+    static constexpr int kLines = 224;  // board lines 16..239
+    bool built = false;
+    int32_t last = 0;           // entry index (not word index) it was made for
+    uint16_t y_offset = 0;
+    int32_t lines_since_build = 0;
+    uint16_t copy[kObjectWords];
+    uint64_t bits[kLines][kObjectWords / 4 / 64];  // bit e of line i: entry e may cover it
+  };
+  mutable ObjectLines object_lines;
+
   Video();
 
   void Reset();

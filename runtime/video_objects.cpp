@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/video.h"
 #include "runtime/video_pens.h"
@@ -95,7 +96,7 @@ constexpr std::array<Picks, 16> kPicks = MakePicks();
 
 // Draws, last first, the entries without callbacks that may cover the line; a quick vertical
 // test picks them (Draw makes the exact one).
-void DrawUnfiltered(const LineObjects& lo, int last) {
+void DrawScanned(const LineObjects& lo, int last) {
   const uint32_t line = uint32_t(lo.line);
   const uint32_t from_top = line - 16 + lo.yo;
 #ifdef VELCOR_VIDEO_SSE2
@@ -134,6 +135,65 @@ void DrawUnfiltered(const LineObjects& lo, int last) {
     if ((d & 1023) < ((o[3] >> 12) + 1u) << 4) lo.Draw(e, 0);
   }
 #endif
+}
+
+// Remakes the line index of entries 0..last for the y offset yo.
+void BuildIndex(const Video& v, int last, uint16_t yo) {
+  Video::ObjectLines& ix = v.object_lines;
+  ix.built = true;
+  ix.last = last;
+  ix.y_offset = yo;
+  ix.lines_since_build = 0;
+  std::memcpy(ix.copy, v.objects, size_t(last + 1) * 8);
+  const int words = last / 64 + 1;
+  for (auto& line : ix.bits) std::fill_n(line, words, 0);
+  constexpr uint32_t kFirst = 16, kEnd = kFirst + Video::ObjectLines::kLines;
+  for (int e = 0; e <= last; ++e) {
+    const uint16_t* o = v.objects + 4 * e;
+    const uint32_t a = o[3];
+    const uint32_t top = ((a & 0x80 ? o[1] : uint32_t(o[1]) - yo) + 16) & 1023;
+    const uint32_t height = ((a >> 12) + 1) * 16;  // at most 256: one stretch meets the lines
+    uint32_t from, to;
+    if (top >= kFirst && top < kEnd) {
+      from = top;
+      to = std::min(top + height, kEnd);
+    } else {
+      const uint32_t skipped = (kFirst - top) & 1023;
+      if (skipped >= height) continue;
+      from = kFirst;
+      to = std::min(kFirst + height - skipped, kEnd);
+    }
+    const uint64_t bit = uint64_t(1) << (e & 63);
+    for (uint32_t line = from; line < to; ++line) ix.bits[line - kFirst][e >> 6] |= bit;
+  }
+}
+
+// Draws, last first, the entries without callbacks that may cover the line. Board lines
+// 16..239 take them from the line index, which is remade when its entries are stale (but
+// not more than once in 16 lines: in between, stale lines scan the list).
+void DrawUnfiltered(const LineObjects& lo, int last) {
+  const Video& v = lo.v;
+  Video::ObjectLines& ix = v.object_lines;
+  const uint32_t at = uint32_t(lo.line) - 16;
+  if (at >= uint32_t(Video::ObjectLines::kLines)) return DrawScanned(lo, last);
+  const uint16_t yo = uint16_t(lo.yo);
+  if (!ix.built || ix.last != last || ix.y_offset != yo ||
+      std::memcmp(ix.copy, v.objects, size_t(last + 1) * 8) != 0) {
+    if (ix.built && ix.lines_since_build < 16) {
+      ++ix.lines_since_build;
+      return DrawScanned(lo, last);
+    }
+    BuildIndex(v, last, yo);
+  }
+  if (ix.lines_since_build < 16) ++ix.lines_since_build;
+  const uint64_t* bits = ix.bits[at];
+  for (int w = last >> 6; w >= 0; --w) {
+    for (uint64_t b = bits[w]; b != 0;) {
+      const int k = 63 - __builtin_clzll(b);
+      b ^= uint64_t(1) << k;
+      lo.Draw(64 * w + k, 0);
+    }
+  }
 }
 
 template <bool kGeneral>
