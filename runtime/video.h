@@ -51,17 +51,29 @@ class Video {
   int32_t last_object;
 
   // Drawing's own memory, neither setting nor state: which latched entries may cover each
-  // picture line, with a copy of the entries it was made from. The object drawers compare
-  // the copy, the last index and the y offset with the current ones on every line and remake
-  // the index when any differs, so writes to `objects` need no notice.
+  // board line 16..239 and the entries decoded for drawing, with a copy of the entries they
+  // were made from. The object drawers compare the copy, the last index and the y offset with
+  // the current ones on every line and remake them when any differs, so writes to `objects`
+  // need no notice.
   struct ObjectLines {
-    static constexpr int kLines = 224;  // board lines 16..239
+    static constexpr int kLines = 224;
+    // An entry decoded: block row r of it uses sheet row row_base + r x row_step, block column
+    // c the tile ((first + c x step) & columns) in it.
+    struct Entry {
+      uint32_t row_base, row_step, first, step, columns;
+      uint16_t x;         // position word 0 modulo 1024
+      uint16_t x_offset;  // 0x3FF, or 0 for an absolute entry: the part of Xo taken off
+      uint16_t top;       // line of block row 0, modulo 1024
+      uint16_t base;      // colour of pen 0
+      uint8_t nx, ny, priority, flip_x, row_flip;
+    };
     bool built = false;
-    int32_t last = 0;           // entry index (not word index) it was made for
+    int32_t last = 0;  // entry index (not word index) they were made for
     uint16_t y_offset = 0;
     int32_t lines_since_build = 0;
     uint16_t copy[kObjectWords];
     uint64_t bits[kLines][kObjectWords / 4 / 64];  // bit e of line i: entry e may cover it
+    Entry entries[kObjectWords / 4];
   };
   mutable ObjectLines object_lines;
 

@@ -11,6 +11,41 @@ namespace {
 
 using namespace video_pens;
 
+using Entry = Video::ObjectLines::Entry;
+
+// Entry words o decoded for drawing, with the object y offset yo.
+Entry Decode(const uint16_t* o, uint32_t yo) {
+  const uint32_t x = o[0];
+  const uint32_t y = o[1];
+  const uint32_t a = o[3];
+  const uint32_t tile = o[2] | (y & 0x6000) << 3;
+  // Positions count modulo 1024; unsigned arithmetic keeps them non-negative. Absolute
+  // entries carry the offsets that are taken off again in drawing.
+  const bool absolute = a & 0x80;
+  const bool flip_x = a & 0x20;
+  const bool flip_y = a & 0x40;
+  Entry d;
+  d.x = uint16_t(x & 1023);
+  d.x_offset = absolute ? 0 : 1023;
+  d.top = uint16_t(((absolute ? y : y - yo) + 16) & 1023);
+  d.base = uint16_t((a & 31) * 16);
+  d.nx = uint8_t(((a >> 8) & 15) + 1);
+  d.ny = uint8_t((a >> 12) + 1);
+  d.priority = uint8_t(x >> 13);
+  d.flip_x = flip_x;
+  d.row_flip = flip_y ? 15 : 0;
+  // Tile of block column c: row_tile + ((first + c x step) & columns). Without flips the
+  // column wraps inside the 16 tiles of the sheet's row.
+  const uint32_t flipped = 0 - uint32_t(flip_x || flip_y);
+  const uint32_t backwards = 0 - uint32_t(flip_x);
+  d.row_base = ((tile & ~15u) | (tile & flipped)) + (flip_y ? 16u * (d.ny - 1u) : 0u);
+  d.row_step = flip_y ? 0u - 16u : 16u;
+  d.first = ((tile & 15) & ~flipped) | (uint32_t(d.nx - 1) & backwards);
+  d.step = 1 | backwards;
+  d.columns = 15 | flipped;
+  return d;
+}
+
 struct LineObjects {
   const Video& v;
   int line;
@@ -22,59 +57,46 @@ struct LineObjects {
   uint8_t* cover;
   ObjectMask masks[8];
 
-  // Draws entry e's block row on this line, if it has one there.
-  [[gnu::always_inline]] void Draw(int e, uint32_t dx) const {
-    const uint16_t* o = v.objects + 4 * e;
-    const uint32_t x = o[0];
-    const uint32_t y = o[1];
-    const uint16_t a = o[3];
-    const uint32_t tile = o[2] | (y & 0x6000) << 3;
-    // Positions count modulo 1024; unsigned arithmetic keeps them non-negative. Absolute
-    // entries carry the offsets that are taken off again here.
-    const uint32_t ox = a & 0x80 ? x : x - xo;
-    const uint32_t oy = a & 0x80 ? y : y - yo;
-    const uint32_t left = (ox + wide + dx) & 1023;
-    const uint32_t top0 = (oy + 16) & 1023;
-    const int nx = ((a >> 8) & 15) + 1;
-    const int ny = (a >> 12) + 1;
-
-    // Block rows lie 16 apart modulo 1024, so at most one of them covers the line.
-    const int r = int(((uint32_t(line) - top0) & 1023) >> 4);
-    if (r >= ny) return;
-    const int top = int((top0 + 16 * uint32_t(r)) & 1023);
-    if (line < top || line >= top + 16) return;
-
-    const ObjectMask& mask = masks[x >> 13];
-    const bool flip_x = a & 0x20;
-    const bool flip_y = a & 0x40;
-    const int flip_rows = -int(flip_y);
-    const uint32_t ty = uint32_t(r ^ (flip_rows & (r ^ (ny - 1 - r))));
-    const uint32_t row_bytes = uint32_t(((line - top) ^ (flip_rows & 15)) * 8);
-    const uint16_t base = uint16_t((a & 31) * 16);
-    // Tile of block column c: row_tile + ((first + c x step) & columns). Without flips the
-    // column wraps inside the 16 tiles of the sheet's row.
-    const uint32_t flipped = 0 - uint32_t(flip_x || flip_y);
-    const uint32_t backwards = 0 - uint32_t(flip_x);
-    const uint32_t row_tile = ((tile & ~15u) | (tile & flipped)) + 16 * ty;
-    const uint32_t first = ((tile & 15) & ~flipped) | (uint32_t(nx - 1) & backwards);
-    const uint32_t step = 1 | backwards;
-    const uint32_t columns = 15 | flipped;
-    for (int c = 0; c < nx; ++c) {
+  // Draws the block row of d that covers this line, from_top = (line - d.top) mod 1024 lines
+  // below the block's top (block row from_top / 16, which must be below d.ny).
+  [[gnu::always_inline]] void DrawRow(const Entry& d, uint32_t from_top, uint32_t dx) const {
+    const uint32_t left = (uint32_t(d.x) - (xo & d.x_offset) + wide + dx) & 1023;
+    const uint32_t row_tile = d.row_base + (from_top >> 4) * d.row_step;
+    const uint32_t row_bytes = ((from_top & 15) ^ d.row_flip) * 8;
+    const ObjectMask& mask = masks[d.priority];
+    const bool flip_x = d.flip_x;
+    const uint32_t left_group = flip_x ? 4 : 0;
+    const uint8_t* graphics = v.graphics;
+    const uint64_t size = v.graphics_size;
+    for (int c = 0; c < d.nx; ++c) {
       const int sx = int((left + 16 * uint32_t(c) + 16) & 1023) - 16;
       if (sx >= width) continue;
-      const uint32_t n = row_tile + ((first + uint32_t(c) * step) & columns);
+      const uint32_t n = row_tile + ((d.first + uint32_t(c) * d.step) & d.columns);
       const uint64_t address = uint64_t(n) * 128 + row_bytes;
-      if (address + 8 > v.graphics_size) continue;
-      const uint8_t* src = v.graphics + address;
-      const uint64_t left_pens = MirrorIf(Pens8(src + (flip_x ? 4 : 0)), flip_x);
-      const uint64_t right_pens = MirrorIf(Pens8(src + (flip_x ? 0 : 4)), flip_x);
+      if (address + 8 > size) continue;
+      const uint8_t* src = graphics + address;
+      const uint64_t left_pens = Pens8(src + left_group, flip_x);
+      const uint64_t right_pens = Pens8(src + (4 - left_group), flip_x);
       if (sx >= 0 && sx + 16 <= width) {
-        PutObject16(colour + sx, cover + sx, left_pens, right_pens, base, mask);
+        PutObject16(colour + sx, cover + sx, left_pens, right_pens, d.base, mask);
       } else {
-        PutObject8Clipped(colour, cover, sx, width, left_pens, base, mask);
-        PutObject8Clipped(colour, cover, sx + 8, width, right_pens, base, mask);
+        PutObject8Clipped(colour, cover, sx, width, left_pens, d.base, mask);
+        PutObject8Clipped(colour, cover, sx + 8, width, right_pens, d.base, mask);
       }
     }
+  }
+
+  // Draws entry e's block row on this line, if it has one there.
+  [[gnu::always_inline]] void Draw(int e, uint32_t dx) const {
+    const Entry d = Decode(v.objects + 4 * e, yo);
+    // Block rows lie 16 apart modulo 1024, so at most one of them covers the line; the test
+    // does not wrap around 1024.
+    const uint32_t from_top = (uint32_t(line) - d.top) & 1023;
+    const uint32_t r = from_top >> 4;
+    if (r >= d.ny) return;
+    const int top = int((d.top + 16 * r) & 1023);
+    if (line < top || line >= top + 16) return;
+    DrawRow(d, from_top, dx);
   }
 };
 
@@ -149,10 +171,9 @@ void BuildIndex(const Video& v, int last, uint16_t yo) {
   for (auto& line : ix.bits) std::fill_n(line, words, 0);
   constexpr uint32_t kFirst = 16, kEnd = kFirst + Video::ObjectLines::kLines;
   for (int e = 0; e <= last; ++e) {
-    const uint16_t* o = v.objects + 4 * e;
-    const uint32_t a = o[3];
-    const uint32_t top = ((a & 0x80 ? o[1] : uint32_t(o[1]) - yo) + 16) & 1023;
-    const uint32_t height = ((a >> 12) + 1) * 16;  // at most 256: one stretch meets the lines
+    const Entry& d = ix.entries[e] = Decode(v.objects + 4 * e, yo);
+    const uint32_t top = d.top;
+    const uint32_t height = d.ny * 16u;  // at most 256: one stretch meets the lines
     uint32_t from, to;
     if (top >= kFirst && top < kEnd) {
       from = top;
@@ -186,12 +207,15 @@ void DrawUnfiltered(const LineObjects& lo, int last) {
     BuildIndex(v, last, yo);
   }
   if (ix.lines_since_build < 16) ++ix.lines_since_build;
+  // Rows that cover one of these lines never wrap around 1024 (their top would lie past
+  // line 1008), so the index needs no exact vertical test.
   const uint64_t* bits = ix.bits[at];
   for (int w = last >> 6; w >= 0; --w) {
     for (uint64_t b = bits[w]; b != 0;) {
       const int k = 63 - __builtin_clzll(b);
       b ^= uint64_t(1) << k;
-      lo.Draw(64 * w + k, 0);
+      const Entry& d = ix.entries[64 * w + k];
+      lo.DrawRow(d, (uint32_t(lo.line) - d.top) & 1023, 0);
     }
   }
 }

@@ -13,22 +13,28 @@
 
 namespace velcor::video_pens {
 
-// Plane p of eight pens: byte k of entry b holds bit (7 - k) of b as bit p (leftmost first).
-constexpr std::array<std::array<uint64_t, 256>, 4> MakeSpread() {
-  std::array<std::array<uint64_t, 256>, 4> t{};
-  for (int p = 0; p < 4; ++p)
-    for (int b = 0; b < 256; ++b)
-      for (int k = 0; k < 8; ++k) t[p][b] |= uint64_t((b >> (7 - k)) & 1) << (8 * k + p);
+// Plane p of eight pens: byte k of entry b holds bit (7 - k) of b as bit p (leftmost first);
+// with flip set, bit k of b instead (the eight pens mirrored).
+constexpr std::array<std::array<std::array<uint64_t, 256>, 4>, 2> MakeSpread() {
+  std::array<std::array<std::array<uint64_t, 256>, 4>, 2> t{};
+  for (int flip = 0; flip < 2; ++flip)
+    for (int p = 0; p < 4; ++p)
+      for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k) {
+          const int bit = flip ? k : 7 - k;
+          t[flip][p][b] |= uint64_t((b >> bit) & 1) << (8 * k + p);
+        }
   return t;
 }
-inline constexpr std::array<std::array<uint64_t, 256>, 4> kSpread = MakeSpread();
+inline constexpr std::array<std::array<std::array<uint64_t, 256>, 4>, 2> kSpread = MakeSpread();
 
 // All eight pens transparent.
 constexpr uint64_t kClear = 0x0F0F0F0F0F0F0F0Full;
 
-// The eight pens of a 4-byte group, pen k in byte k (leftmost first).
-inline uint64_t Pens8(const uint8_t* g) {
-  return kSpread[0][g[0]] | kSpread[1][g[1]] | kSpread[2][g[2]] | kSpread[3][g[3]];
+// The eight pens of a 4-byte group, pen k in byte k (leftmost first), mirrored when flip is set.
+inline uint64_t Pens8(const uint8_t* g, bool flip = false) {
+  const auto& t = kSpread[flip];
+  return t[0][g[0]] | t[1][g[1]] | t[2][g[2]] | t[3][g[3]];
 }
 
 inline uint64_t Mirror(uint64_t pens) { return __builtin_bswap64(pens); }
@@ -118,16 +124,22 @@ inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width,
 
 // An object priority mask: bit v set hides the object where the cover value is v. Cover
 // values are 0..7 (layer slots) or 31 (claimed by an object), and bit 31 is always set, so
-// an object shows where the cover value is one of the clear bits 0..7. The vector test
-// compares with whichever of the clear or the set bits are fewer (at most four).
+// an object shows where the cover value is one of the clear bits 0..7. Masks that hide at
+// every layer value or at none need no test against the layers; the others compare with
+// whichever of the clear or the set bits are fewer (at most four).
 struct ObjectMask {
+  enum Mode : uint8_t { kListed, kHidden, kUnclaimed };
   uint32_t bits = 0;
+  Mode mode = kListed;
 #ifdef VELCOR_VIDEO_SSE2
   __m128i values[4];  // unused places hold 0x40, which no cover value equals
   __m128i invert;     // all ones when values lists where it hides
+#endif
 
   void Set(uint32_t mask) {
     bits = mask | 0x80000000u;
+    mode = (mask & 0xFF) == 0xFF ? kHidden : (mask & 0xFF) == 0 ? kUnclaimed : kListed;
+#ifdef VELCOR_VIDEO_SSE2
     const unsigned shows = ~mask & 0xFF;
     unsigned n = shows - ((shows >> 1) & 0x55);
     n = (n & 0x33) + ((n >> 2) & 0x33);
@@ -143,9 +155,11 @@ struct ObjectMask {
       listed[count] = 0x40;
     }
     for (int i = 0; i < 4; ++i) values[i] = _mm_set1_epi8(listed[i]);
+#endif
   }
 
-  // 0xFF in each byte where an object pen would show.
+#ifdef VELCOR_VIDEO_SSE2
+  // 0xFF in each byte where an object pen would show (mode kListed).
   __m128i Shows(__m128i cover) const {
     __m128i listed = _mm_or_si128(_mm_cmpeq_epi8(cover, values[0]), _mm_cmpeq_epi8(cover, values[1]));
     listed = _mm_or_si128(listed, _mm_cmpeq_epi8(cover, values[2]));
@@ -153,8 +167,6 @@ struct ObjectMask {
     const __m128i claimed = _mm_cmpeq_epi8(cover, _mm_set1_epi8(Video::kObjectCover));
     return _mm_xor_si128(_mm_or_si128(listed, _mm_and_si128(claimed, invert)), invert);
   }
-#else
-  void Set(uint32_t mask) { bits = mask | 0x80000000u; }
 #endif
   bool Hides(uint8_t cover) const { return (bits >> (cover & 31)) & 1; }
 };
@@ -166,11 +178,17 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
 #ifdef VELCOR_VIDEO_SSE2
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
+  const __m128i claim = _mm_set1_epi8(Video::kObjectCover);
   auto* v = reinterpret_cast<__m128i*>(cover);
   const __m128i old_cover = _mm_loadu_si128(v);
-  BlendColours16(colour, pens, _mm_andnot_si128(clear, mask.Shows(old_cover)), base);
-  _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover),
-                                   _mm_andnot_si128(clear, _mm_set1_epi8(Video::kObjectCover))));
+  _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
+  if (mask.mode == ObjectMask::kHidden) return;
+  const __m128i put =
+      mask.mode == ObjectMask::kUnclaimed
+          ? _mm_andnot_si128(_mm_or_si128(clear, _mm_cmpeq_epi8(old_cover, claim)),
+                             _mm_set1_epi8(-1))
+          : _mm_andnot_si128(clear, mask.Shows(old_cover));
+  BlendColours16(colour, pens, put, base);
 #else
   for (int k = 0; k < 16; ++k) {
     const unsigned p = unsigned((k < 8 ? first : second) >> (8 * (k & 7))) & 0xFF;
