@@ -181,13 +181,13 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
   const __m128i claim = _mm_set1_epi8(Video::kObjectCover);
   auto* v = reinterpret_cast<__m128i*>(cover);
   const __m128i old_cover = _mm_loadu_si128(v);
+  const __m128i claimed = _mm_cmpeq_epi8(old_cover, claim);
+  if (_mm_movemask_epi8(claimed) == 0xFFFF) return;  // objects in front cover it all
   _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
   if (mask.mode == ObjectMask::kHidden) return;
-  const __m128i put =
-      mask.mode == ObjectMask::kUnclaimed
-          ? _mm_andnot_si128(_mm_or_si128(clear, _mm_cmpeq_epi8(old_cover, claim)),
-                             _mm_set1_epi8(-1))
-          : _mm_andnot_si128(clear, mask.Shows(old_cover));
+  const __m128i put = mask.mode == ObjectMask::kUnclaimed
+                          ? _mm_andnot_si128(_mm_or_si128(clear, claimed), _mm_set1_epi8(-1))
+                          : _mm_andnot_si128(clear, mask.Shows(old_cover));
   BlendColours16(colour, pens, put, base);
 #else
   for (int k = 0; k < 16; ++k) {
