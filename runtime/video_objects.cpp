@@ -68,6 +68,19 @@ struct LineObjects {
     const uint32_t left_group = flip_x ? 4 : 0;
     const uint8_t* graphics = v.graphics;
     const uint64_t size = v.graphics_size;
+    // A row's tiles lie within 16 of row_tile. When all of them are in the image and the
+    // whole row lies inside the line, no tile needs a test.
+    if (left + 16 * uint32_t(d.nx) <= uint32_t(width) && (uint64_t(row_tile) + 16) * 128 <= size) {
+      const uint8_t* src = graphics + row_bytes + left_group;
+      const int other_group = 4 - 2 * int(left_group);
+      for (int c = 0; c < d.nx; ++c) {
+        const uint32_t n = row_tile + ((d.first + uint32_t(c) * d.step) & d.columns);
+        const uint8_t* tile = src + uint64_t(n) * 128;
+        PutObject16(colour + left + 16 * c, cover + left + 16 * c, Pens8(tile, flip_x),
+                    Pens8(tile + other_group, flip_x), d.base, mask);
+      }
+      return;
+    }
     for (int c = 0; c < d.nx; ++c) {
       const int sx = int((left + 16 * uint32_t(c) + 16) & 1023) - 16;
       if (sx >= width) continue;
