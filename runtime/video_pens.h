@@ -72,36 +72,65 @@ inline void PutLayer8(uint16_t* colour, uint8_t* cover, uint64_t pens, uint16_t 
 }
 
 #ifdef VELCOR_VIDEO_SSE2
-// colour[k] = base + pen k wherever byte k of put is set, for 16 positions.
-inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t base) {
+// Rows of eight equal 16-bit values: row i holds i x 16, the colour of pen 0 of palette i
+// of page i / 32 (bases are multiples of 16 below 0x800).
+struct BaseRows {
+  alignas(16) uint16_t row[128][8];
+  constexpr BaseRows() : row() {
+    for (int i = 0; i < 128; ++i)
+      for (int k = 0; k < 8; ++k) row[i][k] = uint16_t(i * 16);
+  }
+};
+inline constexpr BaseRows kBaseRows;
+
+inline __m128i Base8(uint16_t base) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(kBaseRows.row[(base >> 4) & 127]));
+}
+
+// Sixteen equal bytes: row i holds i (slot bits are 1, 2 and 4).
+struct SlotRows {
+  alignas(16) uint8_t row[256][16];
+  constexpr SlotRows() : row() {
+    for (int i = 0; i < 256; ++i)
+      for (int k = 0; k < 16; ++k) row[i][k] = uint8_t(i);
+  }
+};
+inline constexpr SlotRows kSlotRows;
+
+// colour[k] = base + pen k wherever byte k of put is set, for 16 positions: base_first for
+// the first 8, base_second for the rest.
+inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t base_first,
+                           uint16_t base_second) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i base16 = _mm_set1_epi16(int16_t(base));
   auto* c = reinterpret_cast<__m128i*>(colour);
   const __m128i put_lo = _mm_unpacklo_epi8(put, put);
   const __m128i put_hi = _mm_unpackhi_epi8(put, put);
-  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), base16);
-  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), base16);
-  _mm_storeu_si128(c, _mm_or_si128(_mm_andnot_si128(put_lo, _mm_loadu_si128(c)),
-                                   _mm_and_si128(put_lo, lo)));
-  _mm_storeu_si128(c + 1, _mm_or_si128(_mm_andnot_si128(put_hi, _mm_loadu_si128(c + 1)),
-                                       _mm_and_si128(put_hi, hi)));
+  const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pens, zero), Base8(base_first));
+  const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pens, zero), Base8(base_second));
+  const __m128i old_lo = _mm_loadu_si128(c);
+  const __m128i old_hi = _mm_loadu_si128(c + 1);
+  _mm_storeu_si128(c, _mm_xor_si128(old_lo, _mm_and_si128(put_lo, _mm_xor_si128(old_lo, lo))));
+  _mm_storeu_si128(c + 1, _mm_xor_si128(old_hi, _mm_and_si128(put_hi, _mm_xor_si128(old_hi, hi))));
 }
 #endif
 
-// Layer pens into 16 line positions that all lie inside the line.
+// Layer pens into 16 line positions that all lie inside the line, the first 8 with colours
+// from base_first and the others from base_second.
 inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
-                       uint16_t base, uint8_t slot) {
+                       uint16_t base_first, uint16_t base_second, uint8_t slot) {
 #ifdef VELCOR_VIDEO_SSE2
   if (first == kClear && second == kClear) return;
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
-  BlendColours16(colour, pens, _mm_andnot_si128(clear, _mm_set1_epi8(-1)), base);
+  BlendColours16(colour, pens, _mm_andnot_si128(clear, _mm_set1_epi8(-1)), base_first,
+                 base_second);
   auto* v = reinterpret_cast<__m128i*>(cover);
-  const __m128i bits = _mm_andnot_si128(clear, _mm_set1_epi8(int8_t(slot)));
+  const __m128i bits = _mm_andnot_si128(
+      clear, _mm_load_si128(reinterpret_cast<const __m128i*>(kSlotRows.row[slot])));
   _mm_storeu_si128(v, _mm_or_si128(_mm_loadu_si128(v), bits));
 #else
-  PutLayer8(colour, cover, first, base, slot);
-  PutLayer8(colour + 8, cover + 8, second, base, slot);
+  PutLayer8(colour, cover, first, base_first, slot);
+  PutLayer8(colour + 8, cover + 8, second, base_second, slot);
 #endif
 }
 
@@ -188,7 +217,7 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
   const __m128i put = mask.mode == ObjectMask::kUnclaimed
                           ? _mm_andnot_si128(_mm_or_si128(clear, claimed), _mm_set1_epi8(-1))
                           : _mm_andnot_si128(clear, mask.Shows(old_cover));
-  BlendColours16(colour, pens, put, base);
+  BlendColours16(colour, pens, put, base, base);
 #else
   for (int k = 0; k < 16; ++k) {
     const unsigned p = unsigned((k < 8 ? first : second) >> (8 * (k & 7))) & 0xFF;
