@@ -71,13 +71,26 @@ struct LineObjects {
     // A row's tiles lie within 16 of row_tile. When all of them are in the image and the
     // whole row lies inside the line, no tile needs a test.
     if (left + 16 * uint32_t(d.nx) <= uint32_t(width) && (uint64_t(row_tile) + 16) * 128 <= size) {
+      // Locals, as the stores to the lines could alias the entry as far as the compiler knows.
       const uint8_t* src = graphics + row_bytes + left_group;
       const int other_group = 4 - 2 * int(left_group);
-      for (int c = 0; c < d.nx; ++c) {
-        const uint32_t n = row_tile + ((d.first + uint32_t(c) * d.step) & d.columns);
-        const uint8_t* tile = src + uint64_t(n) * 128;
-        PutObject16(colour + left + 16 * c, cover + left + 16 * c, Pens8(tile, flip_x),
-                    Pens8(tile + other_group, flip_x), d.base, mask);
+      const int nx = d.nx;
+      const uint32_t first = d.first, step = d.step, columns = d.columns;
+      const uint16_t base = d.base;
+      uint16_t* const row_colour = colour + left;
+      uint8_t* const row_cover = cover + left;
+      auto draw = [&]<int kMode>() __attribute__((always_inline)) {
+        for (int c = 0; c < nx; ++c) {
+          const uint32_t n = row_tile + ((first + uint32_t(c) * step) & columns);
+          const uint8_t* tile = src + uint64_t(n) * 128;
+          PutObject16<kMode>(row_colour + 16 * c, row_cover + 16 * c, Pens8(tile, flip_x),
+                             Pens8(tile + other_group, flip_x), base, mask);
+        }
+      };
+      switch (mask.mode) {
+        case ObjectMask::kHidden: draw.template operator()<ObjectMask::kHidden>(); break;
+        case ObjectMask::kUnclaimed: draw.template operator()<ObjectMask::kUnclaimed>(); break;
+        default: draw.template operator()<ObjectMask::kListed>(); break;
       }
       return;
     }

@@ -201,6 +201,8 @@ struct ObjectMask {
 };
 
 // Object pens into 16 line positions inside the line; every opaque pen claims its position.
+// kMode is the mask's mode when the caller knows it, else -1.
+template <int kMode = -1>
 inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
                         uint16_t base, const ObjectMask& mask) {
   if (first == kClear && second == kClear) return;
@@ -213,8 +215,9 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
   const __m128i claimed = _mm_cmpeq_epi8(old_cover, claim);
   if (_mm_movemask_epi8(claimed) == 0xFFFF) return;  // objects in front cover it all
   _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
-  if (mask.mode == ObjectMask::kHidden) return;
-  const __m128i put = mask.mode == ObjectMask::kUnclaimed
+  const int mode = kMode >= 0 ? kMode : mask.mode;
+  if (mode == ObjectMask::kHidden) return;
+  const __m128i put = mode == ObjectMask::kUnclaimed
                           ? _mm_andnot_si128(_mm_or_si128(clear, claimed), _mm_set1_epi8(-1))
                           : _mm_andnot_si128(clear, mask.Shows(old_cover));
   BlendColours16(colour, pens, put, base, base);
