@@ -151,6 +151,33 @@ inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width,
   }
 }
 
+#ifdef VELCOR_VIDEO_SSE2
+// The cover values a mask's vector test compares with, for each low byte of a mask.
+struct Listing {
+  int8_t values[4];
+  bool invert;
+};
+struct Listings {
+  Listing of[256];
+  constexpr Listings() : of() {
+    for (unsigned mask = 0; mask < 256; ++mask) {
+      const unsigned shows = ~mask & 0xFF;
+      int n = 0;
+      for (int bit = 0; bit < 8; ++bit) n += int(shows >> bit & 1);
+      const bool listed_show = n <= 4;
+      const unsigned list = listed_show ? shows : mask;  // at most four bits
+      Listing& l = of[mask];
+      l.invert = !listed_show;
+      int count = 0;
+      for (int i = 0; i < 4; ++i) l.values[i] = 0x40;
+      for (int bit = 0; bit < 8; ++bit)
+        if (list >> bit & 1) l.values[count++] = int8_t(bit);
+    }
+  }
+};
+inline constexpr Listings kListings{};
+#endif
+
 // An object priority mask: bit v set hides the object where the cover value is v. Cover
 // values are 0..7 (layer slots) or 31 (claimed by an object), and bit 31 is always set, so
 // an object shows where the cover value is one of the clear bits 0..7. Masks that hide at
@@ -169,21 +196,9 @@ struct ObjectMask {
     bits = mask | 0x80000000u;
     mode = (mask & 0xFF) == 0xFF ? kHidden : (mask & 0xFF) == 0 ? kUnclaimed : kListed;
 #ifdef VELCOR_VIDEO_SSE2
-    const unsigned shows = ~mask & 0xFF;
-    unsigned n = shows - ((shows >> 1) & 0x55);
-    n = (n & 0x33) + ((n >> 2) & 0x33);
-    n = (n + (n >> 4)) & 0x0F;
-    const bool listed_show = n <= 4;
-    invert = _mm_set1_epi8(int8_t(-int(!listed_show)));
-    const unsigned list = listed_show ? shows : mask & 0xFF;  // at most four bits
-    int8_t listed[8] = {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40};
-    int count = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      listed[count] = int8_t(bit);
-      count += int(list >> bit & 1);
-      listed[count] = 0x40;
-    }
-    for (int i = 0; i < 4; ++i) values[i] = _mm_set1_epi8(listed[i]);
+    const Listing& l = kListings.of[mask & 0xFF];
+    invert = _mm_set1_epi8(int8_t(-int(l.invert)));
+    for (int i = 0; i < 4; ++i) values[i] = _mm_set1_epi8(l.values[i]);
 #endif
   }
 
