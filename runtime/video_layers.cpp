@@ -18,29 +18,29 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
   constexpr int kPer = 32 >> kLayer;
   constexpr int kGroups = kSize / 8;
   constexpr uint16_t kPage = (kLayer + 1) * 512;
+  constexpr uint64_t kTileBytes = kLayer == 0 ? 64 : kLayer == 1 ? 128 : 512;
+  constexpr uint64_t kRowBytes = kLayer == 2 ? 16 : 8;
   struct Tile {
     const uint8_t* src;  // first group of the row, as read left to right after the flip
     int step;            // from one group to the next
     uint16_t base;
     bool flip;
   };
+  // The row of tile 0 and the group read first, by the flip bits 5 (across) and 6 (down).
+  const uint8_t* rows[4];
+  for (int f = 0; f < 4; ++f)
+    rows[f] = graphics + Video::kLayerTiles + uint64_t(f & 2 ? kSize - 1 - fy0 : fy0) * kRowBytes +
+              (f & 1 ? 4 * (kGroups - 1) : 0);
   auto tile_at = [&](int c) {
     uint32_t both;
     std::memcpy(&both, row_map + 4 * kPer * c, 4);
     both = __builtin_bswap32(both);
-    const uint32_t tile = both >> 16;
-    const uint32_t attributes = both & 0xFFFF;
-    const int fy = fy0 ^ (-int((attributes >> 6) & 1) & (kSize - 1));
-    uint64_t address;
-    if (kLayer == 0)
-      address = Video::kLayerTiles + uint64_t(tile) * 64 + uint64_t(fy) * 8 + (c & 1) * 4;
-    else if (kLayer == 1)
-      address = Video::kLayerTiles + uint64_t(tile) * 128 + uint64_t(fy) * 8;
-    else
-      address = Video::kLayerTiles + uint64_t(tile & 0x3FFF) * 512 + uint64_t(fy) * 16;
-    const bool flip = attributes & 0x20;
-    return Tile{graphics + address + (flip ? 4 * (kGroups - 1) : 0), flip ? -4 : 4,
-                uint16_t(kPage + (attributes & 31) * 16), flip};
+    const uint32_t tile = kLayer == 2 ? (both >> 16) & 0x3FFF : both >> 16;
+    const uint32_t flips = (both >> 5) & 3;
+    const uint8_t* src = rows[flips] + uint64_t(tile) * kTileBytes;
+    if (kLayer == 0) src += (c & 1) * 4;
+    const bool flip = flips & 1;
+    return Tile{src, 4 - 8 * int(flip), uint16_t(kPage + (both & 31) * 16), flip};
   };
   auto clipped = [&](int c, int at) {
     const Tile t = tile_at(c);
