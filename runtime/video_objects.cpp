@@ -83,8 +83,8 @@ struct LineObjects {
         for (int c = 0; c < nx; ++c) {
           const uint32_t n = row_tile + ((first + uint32_t(c) * step) & columns);
           const uint8_t* tile = src + uint64_t(n) * 128;
-          PutObject16<kMode>(row_colour + 16 * c, row_cover + 16 * c, Pens8(tile, flip_x),
-                             Pens8(tile + other_group, flip_x), base, mask);
+          PutObject16<kMode>(row_colour + 16 * c, row_cover + 16 * c, tile, tile + other_group,
+                             flip_x, base, mask);
         }
       };
       switch (mask.mode) {
@@ -101,11 +101,12 @@ struct LineObjects {
       const uint64_t address = uint64_t(n) * 128 + row_bytes;
       if (address + 8 > size) continue;
       const uint8_t* src = graphics + address;
-      const uint64_t left_pens = Pens8(src + left_group, flip_x);
-      const uint64_t right_pens = Pens8(src + (4 - left_group), flip_x);
       if (sx >= 0 && sx + 16 <= width) {
-        PutObject16(colour + sx, cover + sx, left_pens, right_pens, d.base, mask);
+        PutObject16(colour + sx, cover + sx, src + left_group, src + (4 - left_group), flip_x,
+                    d.base, mask);
       } else {
+        const uint64_t left_pens = Pens8(src + left_group, flip_x);
+        const uint64_t right_pens = Pens8(src + (4 - left_group), flip_x);
         PutObject8Clipped(colour, cover, sx, width, left_pens, d.base, mask);
         PutObject8Clipped(colour, cover, sx + 8, width, right_pens, d.base, mask);
       }

@@ -215,20 +215,25 @@ struct ObjectMask {
   bool Hides(uint8_t cover) const { return (bits >> (cover & 31)) & 1; }
 };
 
-// Object pens into 16 line positions inside the line; every opaque pen claims its position.
-// kMode is the mask's mode when the caller knows it, else -1.
+// Object pens of a tile row (groups first and second, mirrored when flip is set) into 16 line
+// positions inside the line; every opaque pen claims its position. kMode is the mask's mode
+// when the caller knows it, else -1. Positions that objects in front claimed already stay as
+// they are, so a row that lies wholly under them is not decoded.
 template <int kMode = -1>
-inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
-                        uint16_t base, const ObjectMask& mask) {
-  if (first == kClear && second == kClear) return;
+inline void PutObject16(uint16_t* colour, uint8_t* cover, const uint8_t* first_group,
+                        const uint8_t* second_group, bool flip, uint16_t base,
+                        const ObjectMask& mask) {
 #ifdef VELCOR_VIDEO_SSE2
-  const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
-  const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
   const __m128i claim = _mm_set1_epi8(Video::kObjectCover);
   auto* v = reinterpret_cast<__m128i*>(cover);
   const __m128i old_cover = _mm_loadu_si128(v);
   const __m128i claimed = _mm_cmpeq_epi8(old_cover, claim);
-  if (_mm_movemask_epi8(claimed) == 0xFFFF) return;  // objects in front cover it all
+  if (_mm_movemask_epi8(claimed) == 0xFFFF) return;
+  const uint64_t first = Pens8(first_group, flip);
+  const uint64_t second = Pens8(second_group, flip);
+  if (first == kClear && second == kClear) return;
+  const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
+  const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
   _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
   const int mode = kMode >= 0 ? kMode : mask.mode;
   if (mode == ObjectMask::kHidden) return;
@@ -237,6 +242,8 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64
                           : _mm_andnot_si128(clear, mask.Shows(old_cover));
   BlendColours16(colour, pens, put, base, base);
 #else
+  const uint64_t first = Pens8(first_group, flip);
+  const uint64_t second = Pens8(second_group, flip);
   for (int k = 0; k < 16; ++k) {
     const unsigned p = unsigned((k < 8 ? first : second) >> (8 * (k & 7))) & 0xFF;
     if (p == 15) continue;
