@@ -196,6 +196,7 @@ struct ObjectMask {
     bits = mask | 0x80000000u;
     mode = (mask & 0xFF) == 0xFF ? kHidden : (mask & 0xFF) == 0 ? kUnclaimed : kListed;
 #ifdef VELCOR_VIDEO_SSE2
+    if (mode != kListed) return;  // the vector test is not used
     const Listing& l = kListings.of[mask & 0xFF];
     invert = _mm_set1_epi8(int8_t(-int(l.invert)));
     for (int i = 0; i < 4; ++i) values[i] = _mm_set1_epi8(l.values[i]);
