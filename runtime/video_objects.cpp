@@ -94,6 +94,16 @@ struct LineObjects {
       }
       return;
     }
+    DrawRowCareful(d, left, row_tile, row_bytes, mask);
+  }
+
+  // DrawRow for rows that leave the line or the image, tile by tile.
+  [[gnu::noinline]] void DrawRowCareful(const Entry& d, uint32_t left, uint32_t row_tile,
+                                        uint32_t row_bytes, const ObjectMask& mask) const {
+    const bool flip_x = d.flip_x;
+    const uint32_t left_group = flip_x ? 4 : 0;
+    const uint8_t* graphics = v.graphics;
+    const uint64_t size = v.graphics_size;
     for (int c = 0; c < d.nx; ++c) {
       const int sx = int((left + 16 * uint32_t(c) + 16) & 1023) - 16;
       if (sx >= width) continue;
