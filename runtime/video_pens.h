@@ -119,9 +119,9 @@ inline void BlendColours16(uint16_t* colour, __m128i pens, __m128i put, uint16_t
 inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
                        uint16_t base_first, uint16_t base_second, uint8_t slot) {
 #ifdef VELCOR_VIDEO_SSE2
-  if (first == kClear && second == kClear) return;
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
+  if (_mm_movemask_epi8(clear) == 0xFFFF) return;
   BlendColours16(colour, pens, _mm_andnot_si128(clear, _mm_set1_epi8(-1)), base_first,
                  base_second);
   auto* v = reinterpret_cast<__m128i*>(cover);
@@ -232,9 +232,9 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, const uint8_t* first_g
   if (_mm_movemask_epi8(claimed) == 0xFFFF) return;
   const uint64_t first = Pens8(first_group, flip);
   const uint64_t second = Pens8(second_group, flip);
-  if (first == kClear && second == kClear) return;
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
+  if (_mm_movemask_epi8(clear) == 0xFFFF) return;
   _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
   const int mode = kMode >= 0 ? kMode : mask.mode;
   if (mode == ObjectMask::kHidden) return;
