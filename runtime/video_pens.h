@@ -134,21 +134,21 @@ inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_
 #endif
 }
 
-// Layer pens starting at line position x, clipped to 0..width-1.
+// Layer pens starting at line position x, clipped to 0..width-1 (width at least 8): a group
+// that crosses an end of the line moves inside it with transparent pens in the places outside.
 inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
                              uint16_t base, uint8_t slot) {
-  if (x >= 0 && x + 8 <= width) {
-    PutLayer8(colour + x, cover + x, pens, base, slot);
-    return;
+  if (x + 8 <= 0 || x >= width) return;
+  if (x < 0) {
+    const int outside = 8 * -x;  // 8..56
+    pens = pens >> outside | kClear << (64 - outside);
+    x = 0;
+  } else if (x + 8 > width) {
+    const int outside = 8 * (x + 8 - width);
+    pens = pens << outside | kClear >> (64 - outside);
+    x = width - 8;
   }
-  const int from = x < 0 ? -x : 0;
-  const int to = width - x < 8 ? width - x : 8;
-  for (int k = from; k < to; ++k) {
-    const unsigned p = unsigned(pens >> (8 * k)) & 0xFF;
-    const bool opaque = p != 15;
-    colour[x + k] = opaque ? uint16_t(base + p) : colour[x + k];
-    cover[x + k] = opaque ? uint8_t(cover[x + k] | slot) : cover[x + k];
-  }
+  PutLayer8(colour + x, cover + x, pens, base, slot);
 }
 
 #ifdef VELCOR_VIDEO_SSE2
