@@ -254,8 +254,43 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, const uint8_t* first_g
 #endif
 }
 
+// Object pens starting at line position x, clipped to 0..width-1 (width at least 8).
 inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
                               uint16_t base, const ObjectMask& mask) {
+#ifdef VELCOR_VIDEO_SSE2
+  // As for the layers: a group that crosses an end moves inside with transparent pens outside.
+  if (x + 8 <= 0 || x >= width) return;
+  if (x < 0) {
+    const int outside = 8 * -x;
+    pens = pens >> outside | kClear << (64 - outside);
+    x = 0;
+  } else if (x + 8 > width) {
+    const int outside = 8 * (x + 8 - width);
+    pens = pens << outside | kClear >> (64 - outside);
+    x = width - 8;
+  }
+  // Eight pens in the low half; only the low halves of the results are stored.
+  const __m128i p = _mm_cvtsi64_si128(int64_t(pens));
+  const __m128i clear = _mm_cmpeq_epi8(p, _mm_set1_epi8(15));
+  const __m128i claim = _mm_set1_epi8(Video::kObjectCover);
+  auto* v = reinterpret_cast<__m128i*>(cover + x);
+  const __m128i old_cover = _mm_loadl_epi64(v);
+  const __m128i claimed = _mm_cmpeq_epi8(old_cover, claim);
+  _mm_storel_epi64(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
+  __m128i put;
+  switch (mask.mode) {
+    case ObjectMask::kHidden: return;
+    case ObjectMask::kUnclaimed:
+      put = _mm_andnot_si128(_mm_or_si128(clear, claimed), _mm_set1_epi8(-1));
+      break;
+    default: put = _mm_andnot_si128(clear, mask.Shows(old_cover)); break;
+  }
+  auto* c = reinterpret_cast<__m128i*>(colour + x);
+  const __m128i put16 = _mm_unpacklo_epi8(put, put);
+  const __m128i value = _mm_add_epi16(_mm_unpacklo_epi8(p, _mm_setzero_si128()), Base8(base));
+  const __m128i old = _mm_loadu_si128(c);
+  _mm_storeu_si128(c, _mm_xor_si128(old, _mm_and_si128(put16, _mm_xor_si128(old, value))));
+#else
   const int from = x < 0 ? -x : 0;
   const int to = width - x < 8 ? width - x : 8;
   for (int k = from; k < to; ++k) {
@@ -265,6 +300,7 @@ inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width
     colour[x + k] = shows ? uint16_t(base + p) : colour[x + k];
     cover[x + k] = opaque ? Video::kObjectCover : cover[x + k];
   }
+#endif
 }
 
 }  // namespace velcor::video_pens
