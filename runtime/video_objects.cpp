@@ -14,7 +14,7 @@ using namespace video_pens;
 using Entry = Video::ObjectLines::Entry;
 
 // Entry words o decoded for drawing, with the object y offset yo.
-Entry Decode(const uint16_t* o, uint32_t yo) {
+Entry Decode(const uint16_t* o, uint32_t xo, uint32_t yo, uint64_t graphics_size) {
   const uint32_t x = o[0];
   const uint32_t y = o[1];
   const uint32_t a = o[3];
@@ -25,8 +25,7 @@ Entry Decode(const uint16_t* o, uint32_t yo) {
   const bool flip_x = a & 0x20;
   const bool flip_y = a & 0x40;
   Entry d;
-  d.x = uint16_t(x & 1023);
-  d.x_offset = absolute ? 0 : 1023;
+  d.left = uint16_t((absolute ? x : x - xo) & 1023);
   d.top = uint16_t(((absolute ? y : y - yo) + 16) & 1023);
   d.base = uint16_t((a & 31) * 16);
   d.nx = uint8_t(((a >> 8) & 15) + 1);
@@ -43,6 +42,10 @@ Entry Decode(const uint16_t* o, uint32_t yo) {
   d.first = ((tile & 15) & ~flipped) | (uint32_t(d.nx - 1) & backwards);
   d.step = 1 | backwards;
   d.columns = 15 | flipped;
+  d.first_group = flip_x ? 4 : 0;
+  // A row's tiles lie within 16 of its sheet row; the last block row's is the highest.
+  const uint64_t highest = d.row_base + (flip_y ? 0u : 16u * (d.ny - 1u));
+  d.in_image = (highest + 16) * 128 <= graphics_size;
   return d;
 }
 
@@ -83,17 +86,16 @@ struct LineObjects {
   // below the block's top (block row from_top / 16, which must be below d.ny).
   template <bool kAvx2 = false>
   [[gnu::always_inline]] void DrawRow(const Entry& d, uint32_t from_top, uint32_t dx) const {
-    const uint32_t left = (uint32_t(d.x) - (xo & d.x_offset) + wide + dx) & 1023;
+    const uint32_t left = (uint32_t(d.left) + wide + dx) & 1023;
     const uint32_t row_tile = d.row_base + (from_top >> 4) * d.row_step;
     const uint32_t row_bytes = ((from_top & 15) ^ d.row_flip) * 8;
     const ObjectMask& mask = masks[d.priority];
     const bool flip_x = d.flip_x;
-    const uint32_t left_group = flip_x ? 4 : 0;
-    const uint8_t* graphics = v.graphics;
-    const uint64_t size = v.graphics_size;
-    // A row's tiles lie within 16 of row_tile. When all of them are in the image and the
-    // whole row lies inside the line, no tile needs a test.
-    if (left + 16 * uint32_t(d.nx) <= uint32_t(width) && (uint64_t(row_tile) + 16) * 128 <= size) {
+    const uint32_t left_group = d.first_group;
+    // When all the tiles are in the image and the whole row lies inside the line, no tile
+    // needs a test.
+    if (left + 16 * uint32_t(d.nx) <= uint32_t(width) && d.in_image) {
+      const uint8_t* graphics = v.graphics;
       // Locals, as the stores to the lines could alias the entry as far as the compiler knows.
       const uint8_t* src = graphics + row_bytes + left_group;
       const int other_group = 4 - 2 * int(left_group);
@@ -150,7 +152,7 @@ struct LineObjects {
 
   // Draws entry e's block row on this line, if it has one there.
   [[gnu::always_inline]] void Draw(int e, uint32_t dx) const {
-    const Entry d = Decode(v.objects + 4 * e, yo);
+    const Entry d = Decode(v.objects + 4 * e, xo, yo, v.graphics_size);
     // Block rows lie 16 apart modulo 1024, so at most one of them covers the line; the test
     // does not wrap around 1024.
     const uint32_t from_top = (uint32_t(line) - d.top) & 1023;
@@ -221,19 +223,21 @@ void DrawScanned(const LineObjects& lo, int last) {
 #endif
 }
 
-// Remakes the line index of entries 0..last for the y offset yo.
-void BuildIndex(const Video& v, int last, uint16_t yo) {
+// Remakes the line index and the decoded entries 0..last for the offsets xo and yo.
+void BuildIndex(const Video& v, int last, uint16_t xo, uint16_t yo) {
   Video::ObjectLines& ix = v.object_lines;
   ix.built = true;
   ix.last = last;
+  ix.x_offset = xo;
   ix.y_offset = yo;
+  ix.graphics_size = v.graphics_size;
   ix.lines_since_build = 0;
   std::memcpy(ix.copy, v.objects, size_t(last + 1) * 8);
   const int words = last / 64 + 1;
   for (auto& line : ix.bits) std::fill_n(line, words, 0);
   constexpr uint32_t kFirst = 16, kEnd = kFirst + Video::ObjectLines::kLines;
   for (int e = 0; e <= last; ++e) {
-    const Entry& d = ix.entries[e] = Decode(v.objects + 4 * e, yo);
+    const Entry& d = ix.entries[e] = Decode(v.objects + 4 * e, xo, yo, v.graphics_size);
     const uint32_t top = d.top;
     const uint32_t height = d.ny * 16u;  // at most 256: one stretch meets the lines
     uint32_t from, to;
@@ -287,14 +291,16 @@ void DrawUnfiltered(const LineObjects& lo, int last) {
   Video::ObjectLines& ix = v.object_lines;
   const uint32_t at = uint32_t(lo.line) - 16;
   if (at >= uint32_t(Video::ObjectLines::kLines)) return DrawScanned(lo, last);
+  const uint16_t xo = uint16_t(lo.xo);
   const uint16_t yo = uint16_t(lo.yo);
-  if (!ix.built || ix.last != last || ix.y_offset != yo ||
+  if (!ix.built || ix.last != last || ix.x_offset != xo || ix.y_offset != yo ||
+      ix.graphics_size != v.graphics_size ||
       std::memcmp(ix.copy, v.objects, size_t(last + 1) * 8) != 0) {
     if (ix.built && ix.lines_since_build < 16) {
       ++ix.lines_since_build;
       return DrawScanned(lo, last);
     }
-    BuildIndex(v, last, yo);
+    BuildIndex(v, last, xo, yo);
   }
   if (ix.lines_since_build < 16) ++ix.lines_since_build;
 #ifdef VELCOR_VIDEO_AVX2
