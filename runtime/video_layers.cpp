@@ -37,29 +37,32 @@ template <int kLayer, bool kAvx2>
     const uint8_t* src;  // first group of the row, as read left to right after the flip
     int step;            // from one group to the next
     uint16_t base;
-    bool flip;
+    const Spread* spread;
   };
-  // The row of tile 0 and the group read first, by the flip bits 5 (across) and 6 (down).
-  const uint8_t* rows[4];
-  for (int f = 0; f < 4; ++f)
-    rows[f] = graphics + Video::kLayerTiles + uint64_t(f & 2 ? kSize - 1 - fy0 : fy0) * kRowBytes +
-              (f & 1 ? 4 * (kGroups - 1) : 0);
-  auto tile_at = [&](int c) {
+  // The row of tile 0 and the group read first, by the flip bits 5 (across) and 6 (down);
+  // for layer 1, rows[1] has those of odd map columns (the second group of the code's row).
+  const uint8_t* rows[2][4];
+  for (int odd = 0; odd < 2; ++odd)
+    for (int f = 0; f < 4; ++f)
+      rows[odd][f] = graphics + Video::kLayerTiles +
+                     uint64_t(f & 2 ? kSize - 1 - fy0 : fy0) * kRowBytes +
+                     (f & 1 ? 4 * (kGroups - 1) : 0) + (kLayer == 0 ? 4 * odd : 0);
+  const Spread* const spreads[4] = {&kSpread[0], &kSpread[1], &kSpread[0], &kSpread[1]};
+  auto tile_in = [&](int c, const uint8_t* const* row_starts) {
     uint32_t both;
     std::memcpy(&both, row_map + 4 * kPer * c, 4);
     both = __builtin_bswap32(both);
     const uint32_t tile = kLayer == 2 ? (both >> 16) & 0x3FFF : both >> 16;
     const uint32_t flips = (both >> 5) & 3;
-    const uint8_t* src = rows[flips] + uint64_t(tile) * kTileBytes;
-    if (kLayer == 0) src += (c & 1) * 4;
-    const bool flip = flips & 1;
-    return Tile{src, 4 - 8 * int(flip), uint16_t(kPage + (both & 31) * 16), flip};
+    return Tile{row_starts[flips] + uint64_t(tile) * kTileBytes, 4 - 8 * int(flips & 1),
+                uint16_t(kPage + (both & 31) * 16), spreads[flips]};
   };
+  auto tile_at = [&](int c) { return tile_in(c, rows[c & 1]); };
   auto clipped = [&](int c, int at) {
     const Tile t = tile_at(c);
     for (int g = 0; g < kGroups; ++g)
-      PutLayer8Clipped(colour, cover, at + 8 * g, width, Pens8(t.src + g * t.step, t.flip), t.base,
-                       slot);
+      PutLayer8Clipped(colour, cover, at + 8 * g, width, Pens8(t.src + g * t.step, *t.spread),
+                       t.base, slot);
   };
 
   if (x < 0) {
@@ -68,22 +71,25 @@ template <int kLayer, bool kAvx2>
     column = (column + 1) & 63;
   }
   if constexpr (kLayer == 0) {
+    // Columns step by 2 (modulo 64), so each of the pair keeps its parity.
+    const uint8_t* const* rows_a = rows[column & 1];
+    const uint8_t* const* rows_b = rows[~column & 1];
     for (; x + 16 <= width; x += 16, column = (column + 2) & 63) {
-      const Tile a = tile_at(column);
-      const Tile b = tile_at((column + 1) & 63);
-      Put16<kAvx2>(colour + x, cover + x, Pens8(a.src, a.flip), Pens8(b.src, b.flip), a.base,
+      const Tile a = tile_in(column, rows_a);
+      const Tile b = tile_in((column + 1) & 63, rows_b);
+      Put16<kAvx2>(colour + x, cover + x, Pens8(a.src, *a.spread), Pens8(b.src, *b.spread), a.base,
                    b.base, slot);
     }
   }
   for (; x + kSize <= width; x += kSize, column = (column + 1) & 63) {
     const Tile t = tile_at(column);
     if constexpr (kLayer == 0) {
-      PutLayer8(colour + x, cover + x, Pens8(t.src, t.flip), t.base, slot);
+      PutLayer8(colour + x, cover + x, Pens8(t.src, *t.spread), t.base, slot);
     } else {
 #pragma GCC unroll 2
       for (int g = 0; g < kGroups; g += 2)
-        Put16<kAvx2>(colour + x + 8 * g, cover + x + 8 * g, Pens8(t.src + g * t.step, t.flip),
-                     Pens8(t.src + (g + 1) * t.step, t.flip), t.base, t.base, slot);
+        Put16<kAvx2>(colour + x + 8 * g, cover + x + 8 * g, Pens8(t.src + g * t.step, *t.spread),
+                     Pens8(t.src + (g + 1) * t.step, *t.spread), t.base, t.base, slot);
     }
   }
   if (x < width) clipped(column, x);

@@ -37,11 +37,15 @@ inline constexpr std::array<std::array<std::array<uint64_t, 256>, 4>, 2> kSpread
 // All eight pens transparent.
 constexpr uint64_t kClear = 0x0F0F0F0F0F0F0F0Full;
 
-// The eight pens of a 4-byte group, pen k in byte k (leftmost first), mirrored when flip is set.
-inline uint64_t Pens8(const uint8_t* g, bool flip = false) {
-  const auto& t = kSpread[flip];
+using Spread = std::array<std::array<uint64_t, 256>, 4>;
+
+// The eight pens of a 4-byte group by the planes' table t (kSpread[flip]).
+inline uint64_t Pens8(const uint8_t* g, const Spread& t) {
   return t[0][g[0]] | t[1][g[1]] | t[2][g[2]] | t[3][g[3]];
 }
+
+// The eight pens of a 4-byte group, pen k in byte k (leftmost first), mirrored when flip is set.
+inline uint64_t Pens8(const uint8_t* g, bool flip = false) { return Pens8(g, kSpread[flip]); }
 
 inline uint64_t Mirror(uint64_t pens) { return __builtin_bswap64(pens); }
 
