@@ -1,5 +1,4 @@
 #include "runtime/video.h"
-#include "runtime/video_pens.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,19 +58,6 @@ int32_t ParseLayerMask(const char* text) {
   }
   return int32_t(value);
 }
-
-namespace {
-bool avx2_allowed = true;
-}  // namespace
-
-void AllowVideoAvx2(bool allowed) { avx2_allowed = allowed; }
-
-#ifdef VELCOR_VIDEO_AVX2
-bool video_pens::UseAvx2() {
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  return has_avx2 && avx2_allowed;
-}
-#endif
 
 int32_t LayerMaskFromEnvironment(int32_t mask) {
   const char* text = std::getenv("VELCOR_LAYERS");

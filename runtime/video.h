@@ -110,10 +110,6 @@ int32_t ParseLayerMask(const char* text);
 // VELCOR_LAYERS when set, else the given mask.
 int32_t LayerMaskFromEnvironment(int32_t mask);
 
-// Whether drawing may use its AVX2 forms where the processor has them (the default); both
-// forms give the same pixels.
-void AllowVideoAvx2(bool allowed);
-
 // Drawers of one board line (16..239) into a colour line and a cover line. The general ones
 // honour the widening, shifts and tile source; the plain ones take them as 0 and null.
 void DrawObjectsGeneral(const Video& video, int line, uint16_t* colour, uint8_t* cover,

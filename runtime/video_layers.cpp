@@ -9,23 +9,10 @@ namespace {
 
 using namespace video_pens;
 
-// PutLayer16 in the form the caller is compiled for.
-template <bool kAvx2>
-inline void Put16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_t second,
-                  uint16_t base_first, uint16_t base_second, uint8_t slot) {
-#ifdef VELCOR_VIDEO_AVX2
-  if constexpr (kAvx2) {
-    PutLayer16Avx2(colour, cover, first, second, base_first, base_second, slot);
-    return;
-  }
-#endif
-  PutLayer16(colour, cover, first, second, base_first, base_second, slot);
-}
-
 // Draws a layer line whose map lies in the RAM and whose tile rows all lie in the image:
 // row_map is the map entry of column 0 on this row, x the position of the first tile.
-template <int kLayer, bool kAvx2>
-[[gnu::always_inline]] inline void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, int x, int fy0,
+template <int kLayer>
+void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, int x, int fy0,
                   int width, uint16_t* colour, uint8_t* cover, uint8_t slot) {
   constexpr int kSize = 8 << kLayer;
   constexpr int kPer = 32 >> kLayer;
@@ -77,7 +64,7 @@ template <int kLayer, bool kAvx2>
     for (; x + 16 <= width; x += 16, column = (column + 2) & 63) {
       const Tile a = tile_in(column, rows_a);
       const Tile b = tile_in((column + 1) & 63, rows_b);
-      Put16<kAvx2>(colour + x, cover + x, Pens8(a.src, *a.spread), Pens8(b.src, *b.spread), a.base,
+      PutLayer16(colour + x, cover + x, Pens8(a.src, *a.spread), Pens8(b.src, *b.spread), a.base,
                    b.base, slot);
     }
   }
@@ -88,27 +75,12 @@ template <int kLayer, bool kAvx2>
     } else {
 #pragma GCC unroll 2
       for (int g = 0; g < kGroups; g += 2)
-        Put16<kAvx2>(colour + x + 8 * g, cover + x + 8 * g, Pens8(t.src + g * t.step, *t.spread),
+        PutLayer16(colour + x + 8 * g, cover + x + 8 * g, Pens8(t.src + g * t.step, *t.spread),
                      Pens8(t.src + (g + 1) * t.step, *t.spread), t.base, t.base, slot);
     }
   }
   if (x < width) clipped(column, x);
 }
-
-template <int kLayer>
-void DrawLayerRowSse2(const uint8_t* graphics, const uint8_t* row_map, int column, int x, int fy0,
-                      int width, uint16_t* colour, uint8_t* cover, uint8_t slot) {
-  DrawLayerRow<kLayer, false>(graphics, row_map, column, x, fy0, width, colour, cover, slot);
-}
-
-#ifdef VELCOR_VIDEO_AVX2
-template <int kLayer>
-VELCOR_AVX2_TARGET [[gnu::flatten]] void DrawLayerRowAvx2(const uint8_t* graphics, const uint8_t* row_map,
-                                         int column, int x, int fy0, int width, uint16_t* colour,
-                                         uint8_t* cover, uint8_t slot) {
-  DrawLayerRow<kLayer, true>(graphics, row_map, column, x, fy0, width, colour, cover, slot);
-}
-#endif
 
 template <bool kGeneral, int kLayer>
 void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8_t slot) {
@@ -147,11 +119,8 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
   constexpr uint64_t kTileBytes = kLayer == 0 ? 64 : kLayer == 1 ? 128 : 512;
   constexpr uint64_t kTilesEnd = Video::kLayerTiles + (kLayer == 2 ? 0x4000 : 0x10000) * kTileBytes;
   if (map_in_ram && kTilesEnd <= v.graphics_size && !(kGeneral && v.tile_source)) {
-    auto* draw = DrawLayerRowSse2<kLayer>;
-#ifdef VELCOR_VIDEO_AVX2
-    if (UseAvx2()) draw = DrawLayerRowAvx2<kLayer>;
-#endif
-    draw(v.graphics, ram + map_base + 4 * row_part, column, x, fy0, width, colour, cover, slot);
+    DrawLayerRow<kLayer>(v.graphics, ram + map_base + 4 * row_part, column, x, fy0, width, colour,
+                         cover, slot);
     return;
   }
 

@@ -50,7 +50,7 @@ Entry Decode(const uint16_t* o, uint32_t xo, uint32_t yo, uint64_t graphics_size
 }
 
 // The tiles of an object row that lies wholly inside the line and the image.
-template <int kMode, bool kAvx2>
+template <int kMode>
 [[gnu::always_inline]] inline void DrawTiles(uint16_t* row_colour, uint8_t* row_cover,
                                              const uint8_t* src, int other_group, int nx,
                                              uint32_t row_tile, uint32_t first, uint32_t step,
@@ -59,13 +59,6 @@ template <int kMode, bool kAvx2>
   for (int c = 0; c < nx; ++c) {
     const uint32_t n = row_tile + ((first + uint32_t(c) * step) & columns);
     const uint8_t* tile = src + uint64_t(n) * 128;
-#ifdef VELCOR_VIDEO_AVX2
-    if constexpr (kAvx2) {
-      PutObject16Avx2<kMode>(row_colour + 16 * c, row_cover + 16 * c, tile, tile + other_group,
-                             flip_x, base, mask);
-      continue;
-    }
-#endif
     PutObject16<kMode>(row_colour + 16 * c, row_cover + 16 * c, tile, tile + other_group, flip_x,
                        base, mask);
   }
@@ -84,7 +77,6 @@ struct LineObjects {
 
   // Draws the block row of d that covers this line, from_top = (line - d.top) mod 1024 lines
   // below the block's top (block row from_top / 16, which must be below d.ny).
-  template <bool kAvx2 = false>
   [[gnu::always_inline]] void DrawRow(const Entry& d, uint32_t from_top, uint32_t dx) const {
     const uint32_t left = (uint32_t(d.left) + wide + dx) & 1023;
     const uint32_t row_tile = d.row_base + (from_top >> 4) * d.row_step;
@@ -106,17 +98,16 @@ struct LineObjects {
       uint8_t* const row_cover = cover + left;
       switch (mask.mode) {
         case ObjectMask::kHidden:
-          DrawTiles<ObjectMask::kHidden, kAvx2>(row_colour, row_cover, src, other_group, nx, row_tile,
-                                                first, step, columns, flip_x, base, mask);
+          DrawTiles<ObjectMask::kHidden>(row_colour, row_cover, src, other_group, nx, row_tile,
+                                         first, step, columns, flip_x, base, mask);
           break;
         case ObjectMask::kUnclaimed:
-          DrawTiles<ObjectMask::kUnclaimed, kAvx2>(row_colour, row_cover, src, other_group, nx,
-                                                   row_tile, first, step, columns, flip_x, base,
-                                                   mask);
+          DrawTiles<ObjectMask::kUnclaimed>(row_colour, row_cover, src, other_group, nx, row_tile,
+                                            first, step, columns, flip_x, base, mask);
           break;
         default:
-          DrawTiles<ObjectMask::kListed, kAvx2>(row_colour, row_cover, src, other_group, nx, row_tile,
-                                                first, step, columns, flip_x, base, mask);
+          DrawTiles<ObjectMask::kListed>(row_colour, row_cover, src, other_group, nx, row_tile,
+                                         first, step, columns, flip_x, base, mask);
           break;
       }
       return;
@@ -255,34 +246,6 @@ void BuildIndex(const Video& v, int last, uint16_t xo, uint16_t yo) {
   }
 }
 
-// Draws, last first, the entries whose bits are set in a line of the index. Rows that cover
-// one of its lines never wrap around 1024 (their top would lie past line 1008), so the index
-// needs no exact vertical test.
-template <bool kAvx2>
-[[gnu::always_inline]] inline void DrawIndexed(const LineObjects& lo, const uint64_t* bits,
-                                               int last) {
-  const Video::ObjectLines& ix = lo.v.object_lines;
-  for (int w = last >> 6; w >= 0; --w) {
-    for (uint64_t b = bits[w]; b != 0;) {
-      const int k = 63 - __builtin_clzll(b);
-      b ^= uint64_t(1) << k;
-      const Entry& d = ix.entries[64 * w + k];
-      lo.DrawRow<kAvx2>(d, (uint32_t(lo.line) - d.top) & 1023, 0);
-    }
-  }
-}
-
-void DrawIndexedSse2(const LineObjects& lo, const uint64_t* bits, int last) {
-  DrawIndexed<false>(lo, bits, last);
-}
-
-#ifdef VELCOR_VIDEO_AVX2
-VELCOR_AVX2_TARGET [[gnu::flatten]] void DrawIndexedAvx2(const LineObjects& lo,
-                                                         const uint64_t* bits, int last) {
-  DrawIndexed<true>(lo, bits, last);
-}
-#endif
-
 // Draws, last first, the entries without callbacks that may cover the line. Board lines
 // 16..239 take them from the line index, which is remade when its entries are stale (but
 // not more than once in 16 lines: in between, stale lines scan the list).
@@ -303,10 +266,17 @@ void DrawUnfiltered(const LineObjects& lo, int last) {
     BuildIndex(v, last, xo, yo);
   }
   if (ix.lines_since_build < 16) ++ix.lines_since_build;
-#ifdef VELCOR_VIDEO_AVX2
-  if (UseAvx2()) return DrawIndexedAvx2(lo, ix.bits[at], last);
-#endif
-  DrawIndexedSse2(lo, ix.bits[at], last);
+  // Rows that cover one of these lines never wrap around 1024 (their top would lie past
+  // line 1008), so the index needs no exact vertical test.
+  const uint64_t* bits = ix.bits[at];
+  for (int w = last >> 6; w >= 0; --w) {
+    for (uint64_t b = bits[w]; b != 0;) {
+      const int k = 63 - __builtin_clzll(b);
+      b ^= uint64_t(1) << k;
+      const Entry& d = ix.entries[64 * w + k];
+      lo.DrawRow(d, (uint32_t(lo.line) - d.top) & 1023, 0);
+    }
+  }
 }
 
 template <bool kGeneral>

@@ -7,12 +7,6 @@
 #if defined(__SSE2__) && !defined(VELCOR_VIDEO_SCALAR)
 #define VELCOR_VIDEO_SSE2 1
 #include <emmintrin.h>
-// With GCC or Clang on x86, the hottest drawers also have AVX2 forms, chosen at run time.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define VELCOR_VIDEO_AVX2 1
-#include <immintrin.h>
-#define VELCOR_AVX2_TARGET __attribute__((target("avx2")))
-#endif
 #endif
 
 #include "runtime/video.h"
@@ -144,30 +138,6 @@ inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_
 #endif
 }
 
-#ifdef VELCOR_VIDEO_AVX2
-// PutLayer16 with 256-bit colour blends.
-VELCOR_AVX2_TARGET inline void PutLayer16Avx2(uint16_t* colour, uint8_t* cover, uint64_t first,
-                                              uint64_t second, uint16_t base_first,
-                                              uint16_t base_second, uint8_t slot) {
-  const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
-  const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
-  if (_mm_movemask_epi8(clear) == 0xFFFF) return;
-  const __m256i base = _mm256_inserti128_si256(_mm256_castsi128_si256(Base8(base_first)),
-                                               Base8(base_second), 1);
-  const __m256i value = _mm256_add_epi16(_mm256_cvtepu8_epi16(pens), base);
-  auto* c = reinterpret_cast<__m256i*>(colour);
-  _mm256_storeu_si256(c, _mm256_blendv_epi8(value, _mm256_loadu_si256(c),
-                                            _mm256_cvtepi8_epi16(clear)));
-  auto* v = reinterpret_cast<__m128i*>(cover);
-  const __m128i bits = _mm_andnot_si128(
-      clear, _mm_load_si128(reinterpret_cast<const __m128i*>(kSlotRows.row[slot])));
-  _mm_storeu_si128(v, _mm_or_si128(_mm_loadu_si128(v), bits));
-}
-
-// Whether the processor runs the AVX2 forms and they are allowed (AllowVideoAvx2).
-bool UseAvx2();
-#endif
-
 // Layer pens starting at line position x, clipped to 0..width-1 (width at least 8): a group
 // that crosses an end of the line moves inside it with transparent pens in the places outside.
 inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
@@ -287,36 +257,6 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, const uint8_t* first_g
   }
 #endif
 }
-
-#ifdef VELCOR_VIDEO_AVX2
-// PutObject16 with 256-bit colour blends.
-template <int kMode>
-VELCOR_AVX2_TARGET inline void PutObject16Avx2(uint16_t* colour, uint8_t* cover,
-                                               const uint8_t* first_group,
-                                               const uint8_t* second_group, bool flip,
-                                               uint16_t base, const ObjectMask& mask) {
-  const __m128i claim = _mm_set1_epi8(Video::kObjectCover);
-  auto* v = reinterpret_cast<__m128i*>(cover);
-  const __m128i old_cover = _mm_loadu_si128(v);
-  const __m128i claimed = _mm_cmpeq_epi8(old_cover, claim);
-  if (_mm_movemask_epi8(claimed) == 0xFFFF) return;
-  const uint64_t first = Pens8(first_group, flip);
-  const uint64_t second = Pens8(second_group, flip);
-  const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
-  const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
-  if (_mm_movemask_epi8(clear) == 0xFFFF) return;
-  _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
-  if (kMode == ObjectMask::kHidden) return;
-  const __m128i put = kMode == ObjectMask::kUnclaimed
-                          ? _mm_andnot_si128(_mm_or_si128(clear, claimed), _mm_set1_epi8(-1))
-                          : _mm_andnot_si128(clear, mask.Shows(old_cover));
-  const __m256i value =
-      _mm256_add_epi16(_mm256_cvtepu8_epi16(pens), _mm256_broadcastsi128_si256(Base8(base)));
-  auto* c = reinterpret_cast<__m256i*>(colour);
-  _mm256_storeu_si256(
-      c, _mm256_blendv_epi8(_mm256_loadu_si256(c), value, _mm256_cvtepi8_epi16(put)));
-}
-#endif
 
 // Object pens starting at line position x, clipped to 0..width-1 (width at least 8).
 inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,

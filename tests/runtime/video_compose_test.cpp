@@ -260,49 +260,5 @@ TEST(VideoCompose, PlainAndGeneralAgree) {
   }
 }
 
-// Random busy boards, plain and widened, with objects across both line ends and masks of
-// every kind: the AVX2 forms of the drawers give the same rows, marks included, as the
-// others. (Where the processor has no AVX2 both runs take the same path.)
-TEST(VideoCompose, Avx2FormsAgree) {
-  std::mt19937 random(777);
-  auto pick = [&](uint32_t n) { return uint32_t(random() % n); };
-  for (int round = 0; round < 16; ++round) {
-    Board b;
-    for (auto& byte : b.ram) byte = uint8_t(random());
-    for (int i = 0; i < Video::kColours; ++i) b.video.palette[i] = random() & 0xFFFFFF;
-    for (int r = 6; r <= 11; ++r) b.cps_a[r] = uint16_t(random());
-    for (int r = 1; r <= 3; ++r) b.cps_a[r] = uint16_t(0x9000 + 0x40 * pick(12));  // maps in the RAM
-    b.cps_a[4] = uint16_t(random());
-    b.cps_a[16] = uint16_t(random());
-    b.cps_a[17] = uint16_t(pick(16));
-    b.cps_b[19] = uint16_t(random() & 0x3FCE);
-    b.outputs[4] = uint16_t(pick(2) ? 0 : random());
-    b.outputs[5] = uint16_t(pick(2) ? 0 : random());
-    b.video.layer_priorities = uint16_t(random());
-    const int count = 1 + int(pick(400));
-    for (int e = 0; e < count; ++e) {
-      const uint16_t x = uint16_t(pick(448) - 32 + 64 * pick(2)) & 1023;
-      b.SetObject(e, uint16_t(x | pick(8) << 13), uint16_t(pick(256) | (random() & 0x6000)),
-                  uint16_t(random()), uint16_t(random() & 0x33FF));
-    }
-    b.video.last_object = 4 * (count - 1);
-    b.video.layers = int32_t(8 + pick(8));
-    b.video.mark_objects = true;
-    b.video.wide = round % 2 ? int32_t(pick(65)) : 0;
-    b.video.layer_shift[pick(3)] = round % 4 == 1 ? int32_t(pick(100)) - 50 : 0;
-    if (pick(4) == 0) b.video.graphics_size = 0x800000 + pick(0x800000);
-
-    std::vector<uint32_t> wide_form(Video::kMaxLineWidth), narrow_form(Video::kMaxLineWidth);
-    for (int line = 0; line < 224; ++line) {
-      AllowVideoAvx2(true);
-      b.video.RenderLine(line, wide_form.data());
-      AllowVideoAvx2(false);
-      b.video.RenderLine(line, narrow_form.data());
-      AllowVideoAvx2(true);
-      ASSERT_EQ(wide_form, narrow_form) << "round " << round << " line " << line;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace velcor
