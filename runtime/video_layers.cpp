@@ -27,7 +27,7 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
     const Spread* spread;
   };
   // The row of tile 0 and the group read first, by the flip bits 5 (across) and 6 (down);
-  // for layer 1, rows[1] has those of odd map columns (the second group of the code's row).
+  // for layer 1 (kLayer 0), rows[1] has those of odd map columns (the code row's second group).
   const uint8_t* rows[2][4];
   for (int odd = 0; odd < 2; ++odd)
     for (int f = 0; f < 4; ++f)
@@ -58,14 +58,14 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
     column = (column + 1) & 63;
   }
   if constexpr (kLayer == 0) {
-    // Columns step by 2 (modulo 64), so each of the pair keeps its parity.
+    // Layer 1 in pairs of tiles; columns step by 2 (modulo 64), so each keeps its parity.
     const uint8_t* const* rows_a = rows[column & 1];
     const uint8_t* const* rows_b = rows[~column & 1];
     for (; x + 16 <= width; x += 16, column = (column + 2) & 63) {
       const Tile a = tile_in(column, rows_a);
       const Tile b = tile_in((column + 1) & 63, rows_b);
       PutLayer16(colour + x, cover + x, Pens8(a.src, *a.spread), Pens8(b.src, *b.spread), a.base,
-                   b.base, slot);
+                 b.base, slot);
     }
   }
   for (; x + kSize <= width; x += kSize, column = (column + 1) & 63) {
@@ -76,7 +76,7 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
 #pragma GCC unroll 2
       for (int g = 0; g < kGroups; g += 2)
         PutLayer16(colour + x + 8 * g, cover + x + 8 * g, Pens8(t.src + g * t.step, *t.spread),
-                     Pens8(t.src + (g + 1) * t.step, *t.spread), t.base, t.base, slot);
+                   Pens8(t.src + (g + 1) * t.step, *t.spread), t.base, t.base, slot);
     }
   }
   if (x < width) clipped(column, x);

@@ -13,7 +13,7 @@ using namespace video_pens;
 
 using Entry = Video::ObjectLines::Entry;
 
-// Entry words o decoded for drawing, with the object y offset yo.
+// Entry words o decoded for drawing, with the object offsets xo and yo and the image size.
 Entry Decode(const uint16_t* o, uint32_t xo, uint32_t yo, uint64_t graphics_size) {
   const uint32_t x = o[0];
   const uint32_t y = o[1];

@@ -239,7 +239,8 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, const uint8_t* first_g
   const __m128i pens = _mm_set_epi64x(int64_t(second), int64_t(first));
   const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(15));
   if (_mm_movemask_epi8(clear) == 0xFFFF) return;
-  _mm_storeu_si128(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
+  _mm_storeu_si128(v,
+                   _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
   const int mode = kMode >= 0 ? kMode : mask.mode;
   if (mode == ObjectMask::kHidden) return;
   const __m128i put = mode == ObjectMask::kUnclaimed
@@ -280,7 +281,8 @@ inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width
   auto* v = reinterpret_cast<__m128i*>(cover + x);
   const __m128i old_cover = _mm_loadl_epi64(v);
   const __m128i claimed = _mm_cmpeq_epi8(old_cover, claim);
-  _mm_storel_epi64(v, _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
+  _mm_storel_epi64(v,
+                   _mm_or_si128(_mm_and_si128(clear, old_cover), _mm_andnot_si128(clear, claim)));
   __m128i put;
   switch (mask.mode) {
     case ObjectMask::kHidden: return;
