@@ -52,10 +52,6 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
                        t.base, slot);
   };
 
-  // Set the line's tile rows on their way from memory before drawing any of them.
-  for (int at = x, c = column; at < width; at += kSize, c = (c + 1) & 63)
-    __builtin_prefetch(tile_at(c).src);
-
   if (x < 0) {
     clipped(column, x);
     x += kSize;
