@@ -103,11 +103,7 @@ void Video::CopyPalette() {
 
 void Video::LatchObjects(const uint8_t* bank) {
   layer_priorities = outputs[2];
-  for (int i = 0; i < kObjectWords; ++i) {
-    uint16_t w;
-    std::memcpy(&w, bank + 2 * i, 2);
-    objects[i] = uint16_t(w << 8 | w >> 8);  // high byte first
-  }
+  for (int i = 0; i < kObjectWords; ++i) objects[i] = uint16_t(bank[2 * i] << 8 | bank[2 * i + 1]);
   last_object = kObjectWords - 4;
   for (int e = 0; e < kObjectWords / 4; ++e) {
     if (objects[4 * e + 1] >= 0x8000 || objects[4 * e + 3] >= 0xFF00) {
