@@ -21,6 +21,12 @@ struct ChannelTable {
 };
 constexpr ChannelTable kChannels;
 
+inline uint32_t Convert(uint16_t word) {
+  const auto& c = kChannels.value[word >> 12];
+  return uint32_t(c[(word >> 8) & 15]) | uint32_t(c[(word >> 4) & 15]) << 8 |
+         uint32_t(c[word & 15]) << 16;
+}
+
 // Keeps a last-entry index to -4 or a multiple of 4 up to the list's last word group.
 int32_t LastInRange(int32_t last) {
   if (last < 0) return -4;
@@ -29,11 +35,7 @@ int32_t LastInRange(int32_t last) {
 
 }  // namespace
 
-uint32_t ConvertColour(uint16_t word) {
-  const auto& c = kChannels.value[word >> 12];
-  return uint32_t(c[(word >> 8) & 15]) | uint32_t(c[(word >> 4) & 15]) << 8 |
-         uint32_t(c[word & 15]) << 16;
-}
+uint32_t ConvertColour(uint16_t word) { return Convert(word); }
 
 int32_t ParseLayerMask(const char* text) {
   unsigned base = 10;
@@ -83,7 +85,14 @@ void Video::CopyPalette() {
   for (int page = 0; page < 6; ++page) {
     if (enable >> page & 1) {
       uint32_t* out = palette + page * 512;
-      for (uint32_t k = 0; k < 512; ++k) out[k] = ConvertColour(RamWord(src + 2 * k));
+      const uint32_t from = src & (kGraphicsRamWindow - 1);
+      if (from + 1024 <= kGraphicsRamSize) {
+        const uint8_t* words = graphics_ram + from;
+        for (uint32_t k = 0; k < 512; ++k)
+          out[k] = Convert(uint16_t(words[2 * k] << 8 | words[2 * k + 1]));
+      } else {
+        for (uint32_t k = 0; k < 512; ++k) out[k] = Convert(RamWord(src + 2 * k));
+      }
       src += 1024;
       converted = true;
     } else if (converted) {

@@ -50,6 +50,36 @@ class Video {
   uint16_t layer_priorities;
   int32_t last_object;
 
+  // Drawing's own memory, neither setting nor state: which latched entries may cover each
+  // board line 16..239 and the entries decoded for drawing, with a copy of the entries they
+  // were made from. The object drawers compare the copy, the last index, the offsets and the
+  // image size with the current ones on every line and remake them when any differs, so
+  // writes to `objects` need no notice.
+  struct ObjectLines {
+    static constexpr int kLines = 224;
+    // An entry decoded: block row r of it uses sheet row row_base + r x row_step, block column
+    // c the tile ((first + c x step) & columns) in it.
+    struct Entry {
+      uint32_t row_base, row_step, first, step, columns;
+      uint16_t left;      // position of block column 0 before widening, modulo 1024
+      uint16_t top;       // line of block row 0, modulo 1024
+      uint16_t base;      // colour of pen 0
+      uint8_t nx, ny, priority, flip_x, row_flip;
+      uint8_t first_group;  // 0, or 4 when flipped across: the group drawn first
+      bool in_image;        // every tile row of the block lies in the graphics image
+    };
+    bool built = false;
+    int32_t last = 0;  // entry index (not word index) they were made for
+    uint16_t x_offset = 0;
+    uint16_t y_offset = 0;
+    uint64_t graphics_size = 0;
+    int32_t lines_since_build = 0;
+    uint16_t copy[kObjectWords];
+    uint64_t bits[kLines][kObjectWords / 4 / 64];  // bit e of line i: entry e may cover it
+    Entry entries[kObjectWords / 4];
+  };
+  mutable ObjectLines object_lines;
+
   Video();
 
   void Reset();

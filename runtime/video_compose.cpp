@@ -47,15 +47,9 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
   }
   if (kGeneral && v.fill_holes && wide >= 1) v.FillHoles(colour, width);
 
-  // Loads ahead of stores: the row could alias the palette as far as the compiler knows.
-  // Eight at a time; a width that is no multiple of 8 ends with an overlapping group.
   const uint32_t* palette = v.palette;
-  for (int x = 0; x < width; x += 8) {
-    const int at = x + 8 <= width ? x : width - 8;
-    uint32_t p[8];
-    for (int k = 0; k < 8; ++k) p[k] = palette[colour[at + k]];
-    std::memcpy(row + at, p, sizeof p);
-  }
+#pragma GCC unroll 8
+  for (int x = 0; x < width; ++x) row[x] = palette[colour[x]];
   if (v.mark_objects) {
     for (int x = 0; x < width; ++x)
       if (cover[x] == Video::kObjectCover) row[x] |= (0x80u | ((colour[x] >> 4) & 31u)) << 24;

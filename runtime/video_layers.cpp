@@ -9,6 +9,79 @@ namespace {
 
 using namespace video_pens;
 
+// Draws a layer line whose map lies in the RAM and whose tile rows all lie in the image:
+// row_map is the map entry of column 0 on this row, x the position of the first tile.
+template <int kLayer>
+void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, int x, int fy0,
+                  int width, uint16_t* colour, uint8_t* cover, uint8_t slot) {
+  constexpr int kSize = 8 << kLayer;
+  constexpr int kPer = 32 >> kLayer;
+  constexpr int kGroups = kSize / 8;
+  constexpr uint16_t kPage = (kLayer + 1) * 512;
+  constexpr uint64_t kTileBytes = kLayer == 0 ? 64 : kLayer == 1 ? 128 : 512;
+  constexpr uint64_t kRowBytes = kLayer == 2 ? 16 : 8;
+  struct Tile {
+    const uint8_t* src;  // first group of the row, as read left to right after the flip
+    int step;            // from one group to the next
+    uint16_t base;
+    const Spread* spread;
+  };
+  // The row of tile 0 and the group read first, by the flip bits 5 (across) and 6 (down);
+  // for layer 1 (kLayer 0), rows[1] has those of odd map columns (the code row's second group).
+  const uint8_t* rows[2][4];
+  for (int odd = 0; odd < 2; ++odd)
+    for (int f = 0; f < 4; ++f)
+      rows[odd][f] = graphics + Video::kLayerTiles +
+                     uint64_t(f & 2 ? kSize - 1 - fy0 : fy0) * kRowBytes +
+                     (f & 1 ? 4 * (kGroups - 1) : 0) + (kLayer == 0 ? 4 * odd : 0);
+  const Spread* const spreads[4] = {&kSpread[0], &kSpread[1], &kSpread[0], &kSpread[1]};
+  auto tile_in = [&](int c, const uint8_t* const* row_starts) {
+    uint32_t both;
+    std::memcpy(&both, row_map + 4 * kPer * c, 4);
+    both = __builtin_bswap32(both);
+    const uint32_t tile = kLayer == 2 ? (both >> 16) & 0x3FFF : both >> 16;
+    const uint32_t flips = (both >> 5) & 3;
+    return Tile{row_starts[flips] + uint64_t(tile) * kTileBytes, 4 - 8 * int(flips & 1),
+                uint16_t(kPage + (both & 31) * 16), spreads[flips]};
+  };
+  auto tile_at = [&](int c) { return tile_in(c, rows[c & 1]); };
+  auto clipped = [&](int c, int at) {
+    const Tile t = tile_at(c);
+    for (int g = 0; g < kGroups; ++g)
+      PutLayer8Clipped(colour, cover, at + 8 * g, width, Pens8(t.src + g * t.step, *t.spread),
+                       t.base, slot);
+  };
+
+  if (x < 0) {
+    clipped(column, x);
+    x += kSize;
+    column = (column + 1) & 63;
+  }
+  if constexpr (kLayer == 0) {
+    // Layer 1 in pairs of tiles; columns step by 2 (modulo 64), so each keeps its parity.
+    const uint8_t* const* rows_a = rows[column & 1];
+    const uint8_t* const* rows_b = rows[~column & 1];
+    for (; x + 16 <= width; x += 16, column = (column + 2) & 63) {
+      const Tile a = tile_in(column, rows_a);
+      const Tile b = tile_in((column + 1) & 63, rows_b);
+      PutLayer16(colour + x, cover + x, Pens8(a.src, *a.spread), Pens8(b.src, *b.spread), a.base,
+                 b.base, slot);
+    }
+  }
+  for (; x + kSize <= width; x += kSize, column = (column + 1) & 63) {
+    const Tile t = tile_at(column);
+    if constexpr (kLayer == 0) {
+      PutLayer8(colour + x, cover + x, Pens8(t.src, *t.spread), t.base, slot);
+    } else {
+#pragma GCC unroll 2
+      for (int g = 0; g < kGroups; g += 2)
+        PutLayer16(colour + x + 8 * g, cover + x + 8 * g, Pens8(t.src + g * t.step, *t.spread),
+                   Pens8(t.src + (g + 1) * t.step, *t.spread), t.base, t.base, slot);
+    }
+  }
+  if (x < width) clipped(column, x);
+}
+
 template <bool kGeneral, int kLayer>
 void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8_t slot) {
   constexpr int kSize = 8 << kLayer;
@@ -43,6 +116,13 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
   // The whole map lies in the RAM unless its base is past it.
   const bool map_in_ram = map_base + 0x4000 <= Video::kGraphicsRamSize;
   const uint8_t* ram = v.graphics_ram;
+  constexpr uint64_t kTileBytes = kLayer == 0 ? 64 : kLayer == 1 ? 128 : 512;
+  constexpr uint64_t kTilesEnd = Video::kLayerTiles + (kLayer == 2 ? 0x4000 : 0x10000) * kTileBytes;
+  if (map_in_ram && kTilesEnd <= v.graphics_size && !(kGeneral && v.tile_source)) {
+    DrawLayerRow<kLayer>(v.graphics, ram + map_base + 4 * row_part, column, x, fy0, width, colour,
+                         cover, slot);
+    return;
+  }
 
   for (; x < width; x += kSize, column = (column + 1) & 63) {
     const uint32_t entry = map_base + 4 * (uint32_t(column * kPer) + row_part);
@@ -87,7 +167,8 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
       } else {
 #pragma GCC unroll 2
         for (int g = 0; g < kGroups; g += 2)
-          PutLayer16(colour + x + 8 * g, cover + x + 8 * g, pens[g], pens[g + 1], base, slot);
+          PutLayer16(colour + x + 8 * g, cover + x + 8 * g, pens[g], pens[g + 1], base, base,
+                     slot);
       }
     } else {
       for (int g = 0; g < kGroups; ++g)

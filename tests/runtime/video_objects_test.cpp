@@ -315,5 +315,44 @@ TEST(VideoObjects, ListBoundsOutOfRangeAreSafe) {
   }
 }
 
+bool ShowAll(uint32_t, uint16_t) { return false; }
+
+// Drawing keeps what it learnt of the list from line to line. Whatever changes between lines
+// (the offsets, the entries, the last index, the image size), every line stays as the walk
+// over the whole list draws it.
+TEST(VideoObjects, ChangesBetweenLinesAreSeen) {
+  Board b;
+  b.IdentityPalette();
+  b.video.mark_objects = true;
+  for (int e = 0; e < 40; ++e)
+    b.SetObject(e, uint16_t(e * 37 % 400 | (e % 8) << 13), uint16_t(e * 53 % 240),
+                uint16_t(0x200 + 3 * e), uint16_t(0x1100 | (e & 0x3F) | (e % 5 == 0 ? 0x80 : 0)));
+  b.video.last_object = 4 * 39;
+  struct Change {
+    const char* what;
+    void (*apply)(Board&);
+  };
+  const Change changes[] = {
+      {"nothing", [](Board&) {}},
+      {"x offset", [](Board& b) { b.outputs[4] = 21; }},
+      {"y offset", [](Board& b) { b.outputs[5] = 1000; }},
+      {"entry moved", [](Board& b) { b.video.objects[4 * 7 + 1] = 60; }},
+      {"entry resized", [](Board& b) { b.video.objects[4 * 9 + 3] = 0x3320; }},
+      {"last index", [](Board& b) { b.video.last_object = 4 * 25; }},
+      {"image size", [](Board& b) { b.video.graphics_size = (0x200 + 60) * 128; }},
+  };
+  std::vector<uint32_t> row(Video::kMaxLineWidth), walked(Video::kMaxLineWidth);
+  for (const Change& c : changes) {
+    c.apply(b);
+    for (int line = 0; line < 224; ++line) {
+      b.video.RenderLine(line, row.data());
+      b.video.object_filter = ShowAll;
+      b.video.RenderLine(line, walked.data());
+      b.video.object_filter = nullptr;
+      ASSERT_EQ(row, walked) << c.what << ", line " << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velcor
