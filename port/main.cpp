@@ -1,6 +1,72 @@
+// trvn, the game program.
+#include <chrono>
 #include <cstdio>
+#include <string>
 
-int main() {
-  std::fprintf(stderr, "trvn: the game program is not built yet; only the board's parts and their tests are\n");
-  return 1;
+#include "game/game_entry.h"
+#include "port/command_line.h"
+#include "port/game_registry.h"
+#include "port/headless.h"
+#include "port/launcher_handoff.h"
+#include "port/port.h"
+#include "port/port_features.h"
+#include "port/run_report.h"
+#include "runtime/hooks.h"
+#include "shared/feature_list.h"
+
+namespace {
+
+int ListFeatures() {
+  velcor::RegisterGame();
+  port::RegisterPortFeatures();
+  std::vector<recomp::FeatureInfo> list;
+  for (recomp::FeatureInfo& f : velcor::FeatureList())
+    if (!(f.flags & recomp::kFeatureLauncherToggle)) list.push_back(std::move(f));
+  std::fputs(recomp::FeatureListText(list).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool noArguments = argc <= 1;
+  if (noArguments && port::StartLauncher()) return 0;
+
+  port::Port run;
+  switch (port::ReadOptions(argc, argv, run)) {
+    case port::Options::Usage:
+      return 2;
+    case port::Options::ListFeatures:
+      return ListFeatures();
+    case port::Options::Run:
+      break;
+  }
+
+  std::string message;
+  if (!run.Init(message)) {
+    if (noArguments)
+      message += "\n\nStart the game with its launcher (trvn-launcher), which passes it your ROM set.";
+    std::fprintf(stderr, "%s: %s\n", "Torvane", message.c_str());
+    if (!run.headless) port::ShowErrorBox(message.c_str());
+    return 1;
+  }
+  auto start = std::chrono::steady_clock::now();
+
+  int code;
+  if (run.headless) {
+    code = port::RunHeadless(run);
+  } else {
+    // The window loop (port::RunWindowed, port/window_loop.h) goes here.
+    std::fprintf(stderr, "trvn: this build can only run headless yet (--headless)\n");
+    code = 1;
+  }
+
+  if (run.stats) {
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    port::PrintStats(run, seconds);
+  }
+  run.Finish();
+  if (run.check_rewrites && !velcor::ReportRewrites()) code = 4;
+  return code;
 }

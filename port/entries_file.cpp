@@ -1,0 +1,44 @@
+#include "port/entries_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "port/read_file.h"
+
+namespace port {
+
+void MergeEntryFile(const std::string& path, const std::vector<uint32_t>& addresses,
+                    const char* format) {
+  std::set<uint32_t> known;
+  std::vector<uint8_t> bytes;
+  std::string message;
+  if (ReadWholeFile(path, bytes, message)) {
+    // Lines as a 64-byte line buffer takes them: up to 63 characters, through the newline.
+    std::string text(bytes.begin(), bytes.end());
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t length = 0;
+      while (at + length < text.size() && length < 63) {
+        if (text[at + length++] == '\n') break;
+      }
+      std::string line = text.substr(at, length);
+      at += length;
+      if (line[0] == '\n' || line[0] == '#') continue;
+      known.insert(uint32_t(std::strtoul(line.c_str(), nullptr, 16)));
+    }
+  }
+  size_t before = known.size();
+  known.insert(addresses.begin(), addresses.end());
+  if (before != 0 && known.size() == before) return;
+  if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fputs("# Places the game's code was seen to reach in ways the translator cannot follow\n",
+               f);
+    for (uint32_t a : known) std::fprintf(f, format, a);
+    std::fclose(f);
+  }
+  std::fprintf(stderr, "entries: %zu new (%zu in %s)\n", known.size() - before, known.size(),
+               path.c_str());
+}
+
+}  // namespace port

@@ -1,0 +1,35 @@
+#include "port/headless.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "port/port.h"
+#include "port/wav_writer.h"
+#include "runtime/machine.h"
+
+namespace port {
+
+int RunHeadless(Port& p) {
+  std::vector<int16_t> sound;
+  bool dump = !p.audio_dump_path.empty();
+  if (!p.quit) {
+    while (p.frame_limit == 0 || p.frame < p.frame_limit) {
+      if (p.Tick()) {
+        std::vector<int16_t>& samples = p.machine->samples;
+        if (dump) sound.insert(sound.end(), samples.begin(), samples.end());
+        samples.clear();
+      }
+      // Stopped with nothing left to start it again ends the run as the frame limit would.
+      if (p.quit || p.Stuck()) break;
+    }
+  }
+  int code = 0;
+  if (!p.present_test.empty()) {
+    std::fprintf(stderr, "--present-test: %s\n", "this build draws no picture through a presenter");
+    code = 1;
+  }
+  if (dump) WriteWav(p.audio_dump_path, sound);
+  return code;
+}
+
+}  // namespace port

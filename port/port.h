@@ -1,0 +1,127 @@
+// The game program's run state: every option, the ROM set, the board, the frame count, the
+// players' input words, the movies, the hash log, the made-up input, the menu, stepping,
+// pulses and the quit flag. One lives in main for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/menu.h"
+#include "port/movie.h"
+#include "shared/rom_list.h"
+
+namespace velcor {
+class Machine;
+}
+
+namespace port {
+
+class Port {
+ public:
+  Port();
+  ~Port();
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+
+  // Loads the ROM set, builds the board and makes it ready to run; false with the reason.
+  bool Init(std::string& message);
+  // Runs the index-th registry action on the board.
+  void RunCommand(size_t index);
+
+  // One pass of the screen: scripted keys, fast-forward, stepping and speed. True when a frame ran.
+  bool Tick();
+  void RunFrame();
+  // '-' slower, '=' faster, 'k' command key value, 'o' a frame on, 'p' stop or go.
+  void Key(char key, unsigned value);
+  void MenuAct(Menu::Action action);
+  // The picture with the HUD and the status line: row width x 224 pixels.
+  void Shown(std::vector<uint32_t>& out) const;
+  // The shown picture enlarged for the menu, 672 lines high.
+  void MenuPicture(std::vector<uint32_t>& out, unsigned& width, unsigned& height) const;
+
+  bool SaveState(const std::string& path, std::string& message);
+  bool LoadState(const std::string& path, std::string& message);
+  std::string StatePath(int slot) const;
+  void RunAhead();
+
+  uint32_t StateHash() const;
+  // Closes the hash log, writes the record movie, the EEPROM file and the entries files.
+  void Finish();
+  void SoundTest();
+
+  // Whether the run is stopped for good: stepping with no frame asked for and no scripted key
+  // left that could start it again.
+  bool Stuck() const;
+
+  // Options.
+  std::string rom_path = "rom";
+  std::string eeprom_path;
+  std::string movie_path;
+  std::string record_path;
+  std::string shot_prefix;
+  std::string hash_log_path;
+  std::string entries_path;
+  std::string audio_dump_path;
+  std::string settings_path;
+  std::string features;
+  std::string menu_script;
+  std::string keys_script;
+  std::string dump_ram;
+  std::string pokes;
+  uint32_t watch_low = 1, watch_high = 0;
+  std::string trace;
+  bool check_rewrites = false, no_rewrites = false;
+  std::string cpu_mode;
+  std::string sound_side;
+  std::string state_save, state_load;
+  uint64_t frame_limit = 0;
+  uint64_t shot_every = 0;
+  uint64_t auto_seed = 0;
+  uint64_t sound_test_seed = 0;
+  int32_t sound_test_every = 30;
+  uint64_t auto_from = 0;
+  int32_t auto_players = 2;
+  uint64_t test_switch_from = 0, test_switch_to = 0;
+  bool auto_on = false, headless = false, muted = false, unthrottled = false,
+       fullscreen = false, stats = false, hash_picture = false, hash_game = false;
+  int32_t cpu_speed = 1;
+  std::string renderer;
+  std::string present_test;
+  int32_t present_width = 0, present_height = 0;
+  int32_t scale = 0;
+
+  // Run.
+  velcor::RomSet rom;
+  std::unique_ptr<velcor::Machine> machine;
+  uint64_t frame = 0;
+  uint16_t input1 = 0, input2 = 0;
+  bool service_held = false, test_held = false;
+  Movie replay;
+  Movie recording;
+  uint16_t recorded1 = 0xFFFF, recorded2 = 0xFFFF;
+  std::FILE* hash_log = nullptr;
+  uint64_t auto_state = 0;
+  uint16_t auto1 = 0, auto2 = 0;
+  Menu menu;
+  uint64_t ticks = 0;
+  bool stopped = false;
+  int32_t single_frames = 0;
+  int32_t coin_pulse = 0, start2_pulse = 0, test_pulse = 0;
+  bool quit = false;
+  uint64_t sound_test_state = 0;
+  uint16_t sound_test_count = 0;
+
+ private:
+  void RunKeys();
+  void MadeUpInput();
+  void RunMenuScript();
+  void AfterFrameOutputs();
+};
+
+// The file named by a spec "F:FILE" when F is this frame; empty otherwise.
+std::string FrameArgument(const std::string& spec, uint64_t frame);
+
+}  // namespace port

@@ -1,0 +1,100 @@
+#include <cstdio>
+
+#include "game/game_entry.h"
+#include "port/feature_values.h"
+#include "port/game_memory.h"
+#include "port/game_registry.h"
+#include "port/port.h"
+#include "port/port_features.h"
+#include "port/read_file.h"
+#include "runtime/hooks.h"
+#include "runtime/machine.h"
+#include "shared/rom_set.h"
+#include "shared/trvn_roms.h"
+#include "translated/native_code.h"
+
+namespace port {
+
+Port::Port() = default;
+
+Port::~Port() {
+  if (hash_log) std::fclose(hash_log);
+}
+
+bool Port::Init(std::string& message) {
+  if (!velcor::LoadRomSet(rom_path, trvn::ParsedRomLists(), rom, message)) return false;
+
+  machine.reset();
+  machine = std::make_unique<velcor::Machine>(rom);
+  velcor::Machine& m = *machine;
+  m.speed = cpu_speed < 1 ? 1 : cpu_speed;
+
+  velcor::SetRam(m.workRam.data());
+  velcor::SetProgram(rom.program_image.data(), rom.program_image.size());
+  velcor::SetEeprom(&m.eeprom);
+
+  velcor::RegisterGame();
+  RegisterPortFeatures();
+  velcor::LoadFeatures(settings_path, features);
+
+  if (cpu_mode.empty())
+    cpu_mode = velcor::HasNativeCode() || velcor::HasZ80Code() ? "native" : "interp";
+  int mode;
+  if (cpu_mode == "native") mode = 2;
+  else if (cpu_mode == "blocks") mode = 1;
+  else if (cpu_mode == "interp") mode = 0;
+  else if (cpu_mode == "check") mode = 3;
+  else {
+    message = "--cpu: native, blocks, interp or check";
+    return false;
+  }
+  m.m68kMode = velcor::M68K::Mode(mode);
+  m.z80Mode = velcor::Z80::Mode(mode);
+
+  bool driver = m.soundDriver != nullptr;
+  if (sound_side.empty())
+    sound_side = driver && cpu_mode == "native" && entries_path.empty() ? "driver" : "z80";
+  if (sound_side == "z80") {
+    m.soundSide = velcor::Machine::SoundSide::Z80;
+  } else if (driver && sound_side == "driver") {
+    m.soundSide = velcor::Machine::SoundSide::Driver;
+  } else if (driver && sound_side == "check") {
+    m.soundSide = velcor::Machine::SoundSide::Check;
+  } else {
+    message = driver ? "--sound: driver, z80 or check"
+                     : "--sound: this game's sound program is not one there is a driver for";
+    return false;
+  }
+
+  m.z80.recording = !entries_path.empty();
+  velcor::SetRewrites(check_rewrites, no_rewrites);
+  m.m68k.watchFirst = watch_low;
+  m.m68k.watchLast = watch_high;
+  m.m68k.recording = !entries_path.empty();
+
+  if (!eeprom_path.empty()) {
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    if (ReadWholeFile(eeprom_path, bytes, ignored) && bytes.size() == 128) {
+      for (int i = 0; i < 64; i++)
+        m.eeprom.words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+  }
+
+  if (!movie_path.empty() && !replay.Load(movie_path)) {
+    message = "cannot read the movie " + movie_path;
+    return false;
+  }
+
+  if (!hash_log_path.empty()) hash_log = std::fopen(hash_log_path.c_str(), "w");
+
+  auto_state = auto_seed * 0x9E3779B97F4A7C15ull + 0x1234567ull;
+  return true;
+}
+
+void Port::RunCommand(size_t index) {
+  const auto& actions = velcor::TheGame().actions;
+  if (index < actions.size() && actions[index].run && machine) actions[index].run(*machine);
+}
+
+}  // namespace port

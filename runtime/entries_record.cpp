@@ -1,0 +1,35 @@
+// --record-entries: addresses reached where no translated block begins, for the translator's
+// next run. Readers merge them as sets, so the vectors are compacted now and then: sorted and
+// stripped of duplicates whenever they have doubled since the last compaction (and hold more
+// than 100,000), which keeps an append amortised constant.
+#include <algorithm>
+
+#include "runtime/m68k.h"
+#include "runtime/native_lookup.h"
+
+
+namespace velcor {
+
+namespace {
+
+constexpr size_t kCompactAbove = 100000;
+
+template <typename T>
+void Append(std::vector<T>& entries, size_t& compactAt, T address) {
+  entries.push_back(address);
+  if (entries.size() > std::max(compactAt, kCompactAbove)) {
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    compactAt = 2 * entries.size();
+  }
+}
+
+}  // namespace
+
+void M68K::Record(uint32_t address) {
+  if (!recording || (address & 1) || address >= programSize) return;
+  if (BuildNativeLookup().RoutineAt(address)) return;
+  Append(recordedEntries, recordedCompactAt, address);
+}
+
+}  // namespace velcor

@@ -1,0 +1,46 @@
+// Per-address views of the translator's tables, built once on first use: the routine whose block
+// begins at an address, and whether a block covers it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "translated/native_code.h"
+
+namespace velcor {
+
+struct NativeLookup {
+  uint32_t limit = 0;  // above every block address and range end
+  std::vector<void (*)(M68K&)> routines;  // index address / 2
+  std::vector<uint8_t> inside;            // index address / 2
+
+  void (*RoutineAt(uint32_t address) const)(M68K&) {
+    return (address & 1) || address >= limit ? nullptr : routines[address >> 1];
+  }
+  bool Inside(uint32_t address) const {
+    return !(address & 1) && address < limit && inside[address >> 1];
+  }
+};
+
+struct Z80Lookup {
+  void (*routines[0x10000])(Z80&) = {};
+  uint8_t inside[0x10000] = {};
+};
+
+// Built from the tables given (the program's own on first use of the accessors below).
+void FillNativeLookup(NativeLookup& lookup, const NativeCode& code);
+void FillZ80Lookup(Z80Lookup& lookup, const Z80Code& code);
+
+const NativeLookup& BuildNativeLookup();
+const Z80Lookup& BuildZ80Lookup();
+
+}  // namespace velcor
+
+namespace velcor::native {
+// A translated routine entered at a PC that is none of its blocks: reports and aborts.
+[[noreturn]] void NotHere(M68K& m, uint32_t routine);
+}  // namespace velcor::native
+
+namespace velcor::z80native {
+[[noreturn]] void NotHere(Z80& z, uint16_t routine);
+}  // namespace velcor::z80native

@@ -1,0 +1,537 @@
+// Z80 conformance runner.
+//   z80-conformance FILE.jsonl.gz...   single-step vectors (gzipped JSON lines)
+//   z80-conformance --zex FILE.com     a CP/M instruction exerciser (ZEXDOC, ZEXALL)
+// Exit codes: 0 all passed, 1 failures, 2 usage or unreadable input, 77 input file missing.
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "runtime/z80.h"
+
+namespace {
+
+constexpr int kMissing = 77;
+
+// ---------------------------------------------------------------------------------------------
+// A small JSON reader: enough for the test vectors (objects, arrays, integers, strings, null).
+
+struct Json {
+  enum Kind { kNull, kNumber, kString, kArray, kObject, kBool } kind = kNull;
+  long long number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> members;
+
+  const Json* Find(const char* key) const {
+    for (const auto& m : members)
+      if (m.first == key) return &m.second;
+    return nullptr;
+  }
+  long long Int(const char* key, long long fallback = 0) const {
+    const Json* j = Find(key);
+    return j && j->kind == kNumber ? j->number : fallback;
+  }
+};
+
+class JsonParser {
+ public:
+  explicit JsonParser(const std::string& s) : s_(s) {}
+
+  bool Parse(Json& out) {
+    if (!Value(out, 0)) return false;
+    Space();
+    return i_ == s_.size();
+  }
+
+ private:
+  void Space() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+      i_++;
+  }
+  bool Literal(const char* word) {
+    size_t n = std::strlen(word);
+    if (s_.compare(i_, n, word) != 0) return false;
+    i_ += n;
+    return true;
+  }
+  bool String(std::string& out) {
+    if (s_[i_] != '"') return false;
+    i_++;
+    while (i_ < s_.size() && s_[i_] != '"') {
+      char c = s_[i_++];
+      if (c == '\\') {
+        if (i_ >= s_.size()) return false;
+        char e = s_[i_++];
+        switch (e) {
+          case 'n': c = '\n'; break;
+          case 't': c = '\t'; break;
+          case 'r': c = '\r'; break;
+          case 'u':
+            if (i_ + 4 > s_.size()) return false;
+            c = char(std::stoi(s_.substr(i_, 4), nullptr, 16) & 0x7F);
+            i_ += 4;
+            break;
+          default: c = e; break;
+        }
+      }
+      out += c;
+    }
+    if (i_ >= s_.size()) return false;
+    i_++;
+    return true;
+  }
+  bool Value(Json& out, int depth) {
+    if (depth > 32) return false;
+    Space();
+    if (i_ >= s_.size()) return false;
+    char c = s_[i_];
+    if (c == '{') {
+      out.kind = Json::kObject;
+      i_++;
+      Space();
+      if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
+      for (;;) {
+        Space();
+        std::string key;
+        if (i_ >= s_.size() || !String(key)) return false;
+        Space();
+        if (i_ >= s_.size() || s_[i_] != ':') return false;
+        i_++;
+        out.members.emplace_back(std::move(key), Json{});
+        if (!Value(out.members.back().second, depth + 1)) return false;
+        Space();
+        if (i_ >= s_.size()) return false;
+        if (s_[i_] == ',') { i_++; continue; }
+        if (s_[i_] == '}') return ++i_, true;
+        return false;
+      }
+    }
+    if (c == '[') {
+      out.kind = Json::kArray;
+      i_++;
+      Space();
+      if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
+      for (;;) {
+        out.items.emplace_back();
+        if (!Value(out.items.back(), depth + 1)) return false;
+        Space();
+        if (i_ >= s_.size()) return false;
+        if (s_[i_] == ',') { i_++; continue; }
+        if (s_[i_] == ']') return ++i_, true;
+        return false;
+      }
+    }
+    if (c == '"') {
+      out.kind = Json::kString;
+      return String(out.text);
+    }
+    if (Literal("null")) return out.kind = Json::kNull, true;
+    if (Literal("true")) return out.kind = Json::kBool, out.number = 1, true;
+    if (Literal("false")) return out.kind = Json::kBool, out.number = 0, true;
+    bool negative = false;
+    if (c == '-') negative = true, i_++;
+    if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') return false;
+    long long v = 0;
+    while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') {
+      v = v * 10 + (s_[i_++] - '0');
+      if (v > (1LL << 40)) return false;
+    }
+    out.kind = Json::kNumber;
+    out.number = negative ? -v : v;
+    return true;
+  }
+
+  const std::string& s_;
+  size_t i_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Test bus: flat 64 KiB of RAM and the ports of the current test.
+
+class FlatBus final : public velcor::Z80Bus {
+ public:
+  uint8_t mem[65536] = {};
+  struct Port {
+    uint16_t port;
+    uint8_t value;
+    bool write;
+  };
+  std::vector<Port> expectedPorts;  // the test's port list, in order
+  size_t nextIn = 0;
+  std::vector<Port> outs;
+
+  uint8_t Read(uint16_t address) override { return mem[address]; }
+  void Write(uint16_t address, uint8_t value) override { mem[address] = value; }
+  uint8_t In(uint16_t port) override {
+    for (; nextIn < expectedPorts.size(); nextIn++) {
+      if (!expectedPorts[nextIn].write && expectedPorts[nextIn].port == port)
+        return expectedPorts[nextIn++].value;
+    }
+    return 0xFF;
+  }
+  void Out(uint16_t port, uint8_t value) override { outs.push_back({port, value, true}); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Where this interpreter deliberately differs from the recorded hardware. A test that differs
+// only where its rules allow counts as skipped under each rule it needed.
+
+struct SkipRule {
+  const char* name;
+  bool (*applies)(const std::string& group);
+  uint8_t flagMask;  // F bits not compared
+  bool rBit7;        // R compared on its low 7 bits
+  bool rPlusOne;     // R one higher than recorded
+};
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool AnyGroup(const std::string&) { return true; }
+bool IndexedBit(const std::string& g) { return StartsWith(g, "DD CB") || StartsWith(g, "FD CB"); }
+bool ScfCcf(const std::string& g) {
+  for (const char* s : {"37", "3F", "DD 37", "DD 3F", "FD 37", "FD 3F"})
+    if (g == s) return true;
+  return false;
+}
+bool BitHL(const std::string& g) {
+  if (g.size() != 5 || !StartsWith(g, "CB ")) return false;
+  unsigned op = unsigned(std::stoul(g.substr(3), nullptr, 16));
+  return (op >> 6) == 1 && (op & 7) == 6;
+}
+bool BlockInOut(const std::string& g) {
+  for (const char* s : {"ED A2", "ED A3", "ED AA", "ED AB", "ED B2", "ED B3", "ED BA", "ED BB"})
+    if (g == s) return true;
+  return false;
+}
+bool RepeatingLoadCompare(const std::string& g) {
+  for (const char* s : {"ED B0", "ED B1", "ED B8", "ED B9"})
+    if (g == s) return true;
+  return false;
+}
+
+const SkipRule kSkipRules[] = {
+    {"R counts all 8 bits", AnyGroup, 0, true, false},
+    {"DD CB / FD CB add 3 to R", IndexedBit, 0, false, true},
+    {"SCF/CCF bits 5 and 3 from A (no Q)", ScfCcf, 0x28, false, false},
+    {"BIT n,(HL) bits 5 and 3 from H (no MEMPTR)", BitHL, 0x28, false, false},
+    {"simplified block I/O flags", BlockInOut, 0xBF, false, false},
+    {"repeating block load/compare bits 5 and 3 from the step", RepeatingLoadCompare, 0x28, false,
+     false},
+};
+constexpr size_t kRuleCount = sizeof(kSkipRules) / sizeof(kSkipRules[0]);
+
+// Differences of one test that a rule may excuse; anything else fails the test.
+struct Diff {
+  uint8_t flagXor = 0;
+  uint8_t rOurs = 0, rExpected = 0;
+  std::string other;  // first difference no rule excuses, or empty
+};
+
+bool Passes(const Diff& d, unsigned ruleSet) {
+  if (!d.other.empty()) return false;
+  uint8_t mask = 0xFF, r = d.rOurs;
+  bool bit7 = false;
+  for (size_t i = 0; i < kRuleCount; i++) {
+    if (!(ruleSet & (1u << i))) continue;
+    mask &= uint8_t(~kSkipRules[i].flagMask);
+    bit7 |= kSkipRules[i].rBit7;
+    if (kSkipRules[i].rPlusOne) r = uint8_t(r - 1);
+  }
+  if (d.flagXor & mask) return false;
+  uint8_t rm = bit7 ? 0x7F : 0xFF;
+  return ((r ^ d.rExpected) & rm) == 0;
+}
+
+struct Counts {
+  unsigned passed = 0, failed = 0, skipped = 0;
+};
+
+void Fill(velcor::Z80& z, FlatBus& bus, const Json& s) {
+  z.A = uint8_t(s.Int("a")), z.F = uint8_t(s.Int("f"));
+  z.B = uint8_t(s.Int("b")), z.C = uint8_t(s.Int("c"));
+  z.D = uint8_t(s.Int("d")), z.E = uint8_t(s.Int("e"));
+  z.H = uint8_t(s.Int("h")), z.L = uint8_t(s.Int("l"));
+  auto alt = [&](const char* key, uint8_t& hi, uint8_t& lo) {
+    long long v = s.Int(key);
+    hi = uint8_t(v >> 8), lo = uint8_t(v);
+  };
+  alt("af_", z.A2, z.F2);
+  alt("bc_", z.B2, z.C2);
+  alt("de_", z.D2, z.E2);
+  alt("hl_", z.H2, z.L2);
+  z.IX = uint16_t(s.Int("ix")), z.IY = uint16_t(s.Int("iy"));
+  z.SP = uint16_t(s.Int("sp")), z.PC = uint16_t(s.Int("pc"));
+  z.I = uint8_t(s.Int("i")), z.R = uint8_t(s.Int("r"));
+  z.IFF1 = uint8_t(s.Int("iff1")), z.IFF2 = uint8_t(s.Int("iff2"));
+  z.interruptMode = uint8_t(s.Int("im"));
+  z.halted = 0;
+  z.eiDelay = 0;
+  if (const Json* ram = s.Find("ram"))
+    for (const Json& e : ram->items)
+      if (e.items.size() == 2) bus.mem[uint16_t(e.items[0].number)] = uint8_t(e.items[1].number);
+}
+
+Diff Compare(const velcor::Z80& z, const FlatBus& bus, const Json& s, const Json& test,
+             uint64_t cycles) {
+  Diff d;
+  char buf[160];
+  auto check = [&](const char* name, long long ours, const char* key) {
+    if (!d.other.empty()) return;
+    long long want = s.Int(key, -1);
+    if (ours != want) {
+      std::snprintf(buf, sizeof buf, "%s %llX, want %llX", name, ours, want);
+      d.other = buf;
+    }
+  };
+  check("A", z.A, "a");
+  check("B", z.B, "b");
+  check("C", z.C, "c");
+  check("D", z.D, "d");
+  check("E", z.E, "e");
+  check("H", z.H, "h");
+  check("L", z.L, "l");
+  check("AF'", z.A2 << 8 | z.F2, "af_");
+  check("BC'", z.B2 << 8 | z.C2, "bc_");
+  check("DE'", z.D2 << 8 | z.E2, "de_");
+  check("HL'", z.H2 << 8 | z.L2, "hl_");
+  check("IX", z.IX, "ix");
+  check("IY", z.IY, "iy");
+  check("SP", z.SP, "sp");
+  check("PC", z.PC, "pc");
+  check("I", z.I, "i");
+  check("IFF1", z.IFF1, "iff1");
+  check("IFF2", z.IFF2, "iff2");
+  check("IM", z.interruptMode, "im");
+  check("EI", z.eiDelay, "ei");
+  d.flagXor = uint8_t(z.F ^ s.Int("f"));
+  d.rOurs = z.R;
+  d.rExpected = uint8_t(s.Int("r"));
+  if (const Json* ram = s.Find("ram")) {
+    for (const Json& e : ram->items) {
+      if (!d.other.empty() || e.items.size() != 2) break;
+      uint16_t a = uint16_t(e.items[0].number);
+      if (bus.mem[a] != e.items[1].number) {
+        std::snprintf(buf, sizeof buf, "RAM %04X = %02X, want %02llX", a, bus.mem[a],
+                      e.items[1].number);
+        d.other = buf;
+      }
+    }
+  }
+  if (d.other.empty()) {
+    const Json* list = test.Find("cycles");
+    uint64_t want = list ? list->items.size() : 0;
+    if (cycles != want) {
+      std::snprintf(buf, sizeof buf, "%llu T-states, want %llu", (unsigned long long)cycles,
+                    (unsigned long long)want);
+      d.other = buf;
+    }
+  }
+  if (d.other.empty()) {
+    size_t k = 0;
+    for (const auto& p : bus.expectedPorts) {
+      if (!p.write) continue;
+      if (k >= bus.outs.size() || bus.outs[k].port != p.port || bus.outs[k].value != p.value) {
+        std::snprintf(buf, sizeof buf, "OUT %04X,%02X missing or different", p.port, p.value);
+        d.other = buf;
+        break;
+      }
+      k++;
+    }
+    if (d.other.empty() && k != bus.outs.size()) d.other = "unexpected OUT";
+  }
+  return d;
+}
+
+bool ReadLine(gzFile f, std::string& line) {
+  line.clear();
+  char buf[65536];
+  while (gzgets(f, buf, sizeof buf)) {
+    line += buf;
+    if (!line.empty() && line.back() == '\n') return true;
+  }
+  return !line.empty();
+}
+
+int RunVectors(const std::vector<std::string>& files) {
+  static FlatBus bus;
+  velcor::Z80 z;
+  z.bus = &bus;
+  Counts total;
+  unsigned ruleCounts[kRuleCount] = {};
+  unsigned failurePrints = 0;
+  for (const std::string& path : files) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      std::fprintf(stderr, "z80-conformance: %s: no such file (skipped)\n", path.c_str());
+      return kMissing;
+    }
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) {
+      std::fprintf(stderr, "z80-conformance: %s: cannot open\n", path.c_str());
+      return 2;
+    }
+    std::string line, group;
+    Counts g;
+    unsigned lineNumber = 0;
+    auto flushGroup = [&] {
+      if (group.empty()) return;
+      std::printf("%-12s %u passed, %u failed, %u skipped\n", group.c_str(), g.passed, g.failed,
+                  g.skipped);
+      total.passed += g.passed, total.failed += g.failed, total.skipped += g.skipped;
+      g = Counts{};
+    };
+    while (ReadLine(f, line)) {
+      lineNumber++;
+      Json test;
+      if (!JsonParser(line).Parse(test) || test.kind != Json::kObject) {
+        std::fprintf(stderr, "z80-conformance: %s:%u: not a JSON object\n", path.c_str(),
+                     lineNumber);
+        gzclose(f);
+        return 2;
+      }
+      const Json* name = test.Find("name");
+      const Json* initial = test.Find("initial");
+      const Json* final = test.Find("final");
+      if (!name || !initial || !final) {
+        std::fprintf(stderr, "z80-conformance: %s:%u: test without name, initial or final\n",
+                     path.c_str(), lineNumber);
+        gzclose(f);
+        return 2;
+      }
+      std::string testGroup = name->text.substr(0, name->text.rfind(' '));
+      if (testGroup != group) flushGroup(), group = testGroup;
+
+      bus.expectedPorts.clear();
+      bus.outs.clear();
+      bus.nextIn = 0;
+      if (const Json* ports = test.Find("ports"))
+        for (const Json& p : ports->items)
+          if (p.items.size() == 3)
+            bus.expectedPorts.push_back({uint16_t(p.items[0].number),
+                                         uint8_t(p.items[1].number), p.items[2].text == "w"});
+      Fill(z, bus, *initial);
+      z.instructionCycles = 0;
+      z.computedFlow = 0;
+      z.R++;
+      z.Execute(z.Fetch(), 0);
+      Diff d = Compare(z, bus, *final, test, z.instructionCycles);
+
+      unsigned applicable = 0;
+      for (size_t i = 0; i < kRuleCount; i++)
+        if (kSkipRules[i].applies(group)) applicable |= 1u << i;
+      if (Passes(d, 0)) {
+        g.passed++;
+      } else if (Passes(d, applicable)) {
+        g.skipped++;
+        for (size_t i = 0; i < kRuleCount; i++)
+          if ((applicable & (1u << i)) && !Passes(d, applicable & ~(1u << i))) ruleCounts[i]++;
+      } else {
+        g.failed++;
+        if (failurePrints++ < 40) {
+          std::string why = d.other;
+          if (why.empty()) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "F xor %02X, R %02X want %02X", d.flagXor, d.rOurs,
+                          d.rExpected);
+            why = buf;
+          }
+          std::printf("FAIL %s: %s\n", name->text.c_str(), why.c_str());
+        }
+      }
+    }
+    flushGroup();
+    gzclose(f);
+  }
+  for (size_t i = 0; i < kRuleCount; i++)
+    std::printf("skipped by rule \"%s\": %u\n", kSkipRules[i].name, ruleCounts[i]);
+  std::printf("%u passed, %u failed, %u skipped\n", total.passed, total.failed, total.skipped);
+  return total.failed ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CP/M exerciser: the program at 0x100, BDOS calls 2 and 9 through CALL 5, the end at 0.
+
+int RunZex(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    std::fprintf(stderr, "z80-conformance: %s: no such file (skipped)\n", path);
+    return kMissing;
+  }
+  static FlatBus bus;
+  size_t n = std::fread(bus.mem + 0x100, 1, 0x10000 - 0x100, f);
+  bool tooBig = std::fgetc(f) != EOF;
+  std::fclose(f);
+  if (n == 0 || tooBig) {
+    std::fprintf(stderr, "z80-conformance: %s: not a CP/M program of 1 to 65,280 bytes\n", path);
+    return 2;
+  }
+  bus.mem[5] = 0xC9;     // RET, after the call has been served
+  bus.mem[6] = 0x00;     // top of the program area, where the exerciser puts its stack
+  bus.mem[7] = 0xF0;
+
+  velcor::Z80 z;
+  z.bus = &bus;
+  z.Reset();
+  z.PC = 0x100;
+  z.SP = 0xF000;
+
+  unsigned passed = 0, failed = 0;
+  std::string text;
+  auto put = [&](char c) {
+    std::fputc(c, stdout);
+    if (c == '\n') {
+      std::fflush(stdout);
+      if (text.find("ERROR") != std::string::npos) failed++;
+      else if (text.find("OK") != std::string::npos) passed++;
+      text.clear();
+    } else if (c != '\r') {
+      text += c;
+    }
+  };
+
+  uint64_t instructions = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    uint16_t pc = z.PC;
+    if (pc == 0) break;
+    if (pc == 5) {
+      if (z.C == 2) {
+        put(char(z.E));
+      } else if (z.C == 9) {
+        for (uint16_t a = uint16_t(z.D << 8 | z.E), k = 0; bus.mem[a] != '$' && k < 0xFFFF; a++, k++)
+          put(char(bus.mem[a]));
+      }
+    }
+    z.instructionCycles = 0;
+    z.computedFlow = 0;
+    z.R++;
+    z.Execute(z.Fetch(), 0);
+    z.cycles += z.instructionCycles;
+    instructions++;
+  }
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!text.empty()) put('\n');
+  std::printf("%u passed, %u failed\n", passed, failed);
+  std::printf("z80: %llu instructions in %.2f s: %.1f M/s\n", (unsigned long long)instructions,
+              seconds, seconds > 0 ? instructions / seconds / 1e6 : 0.0);
+  return failed || passed == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--zex") == 0) return RunZex(argv[2]);
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: z80-conformance FILE.jsonl.gz...\n"
+                         "       z80-conformance --zex FILE.com\n");
+    return 2;
+  }
+  return RunVectors(std::vector<std::string>(argv + 1, argv + argc));
+}
