@@ -2,6 +2,8 @@
 // Needs a display with Vulkan, e.g. xvfb-run -a build/bin/presenter-bench.
 #include <benchmark/benchmark.h>
 
+#if TRVN_WITH_SDL
+
 #include <SDL3/SDL.h>
 
 #include <string>
@@ -127,3 +129,4 @@ void BM_RendererShow(benchmark::State& state) {
 BENCHMARK(BM_RendererShow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+#endif

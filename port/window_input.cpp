@@ -12,6 +12,9 @@
 
 namespace port {
 
+static_assert(kPadButtonCount == SDL_GAMEPAD_BUTTON_COUNT);
+static_assert(kPadAxisCount == SDL_GAMEPAD_AXIS_COUNT);
+
 namespace {
 
 void ToggleMenu(Port& port, WindowInput& input) {
