@@ -179,14 +179,19 @@ void Presenter::Draw(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target,
     SDL_GPUTextureSamplerBinding binding{texture_, sampler_};
     SDL_BindGPUFragmentSamplers(pass, 0, &binding, 1);
     float sizes[4] = {float(width_), float(height_), 1, 1};
-    if (scaling != Scaling::Smooth) {
-      sizes[2] = SDL_floorf(rect.w / float(width_) + 0.999f);
-      sizes[3] = SDL_floorf(rect.h / float(height_) + 0.999f);
-    }
+    Zoom(rect, width_, height_, scaling, sizes + 2);
     SDL_PushGPUFragmentUniformData(commands, 0, sizes, sizeof sizes);
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
   }
   SDL_EndGPURenderPass(pass);
+}
+
+void Presenter::Zoom(const SDL_FRect& rect, int width, int height, Scaling scaling,
+                     float zoom[2]) {
+  zoom[0] = zoom[1] = 1;
+  if (scaling == Scaling::Smooth || width < 1 || height < 1) return;
+  zoom[0] = SDL_floorf(rect.w / float(width) + 0.999f);
+  zoom[1] = SDL_floorf(rect.h / float(height) + 0.999f);
 }
 
 void Presenter::DrawWithRenderer(const uint32_t* pixels, int width, int height,

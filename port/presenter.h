@@ -49,6 +49,9 @@ class Presenter {
                         int outHeight, const SDL_FRect& rect, Scaling scaling,
                         std::vector<uint32_t>& out, std::string& message);
 
+  // The shader's whole-number zoom per axis for a width x height picture shown in rect.
+  static void Zoom(const SDL_FRect& rect, int width, int height, Scaling scaling, float zoom[2]);
+
   SDL_GPUDevice* Device() const { return device_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   Scaling scaling = Scaling::Sharp;

@@ -138,6 +138,26 @@ TEST_P(PresenterPaths, RefusesSizesNoPictureHas) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST(PresenterZoom, WholeNumbersUnlessSmooth) {
+  struct Case {
+    SDL_FRect rect;
+    Scaling scaling;
+    float x, y;
+  } cases[] = {
+      {{240, 0, 1440, 1080}, Scaling::Sharp, 4, 5},
+      {{240, 0, 1440, 1080}, Scaling::WholePixels, 4, 5},
+      {{240, 0, 1440, 1080}, Scaling::Smooth, 1, 1},
+      {{0, 0, 1152, 672}, Scaling::Sharp, 3, 3},
+      {{0, 0, 200, 100}, Scaling::Sharp, 1, 1},
+  };
+  for (const auto& c : cases) {
+    float zoom[2];
+    port::Presenter::Zoom(c.rect, 384, 224, c.scaling, zoom);
+    EXPECT_EQ(zoom[0], c.x);
+    EXPECT_EQ(zoom[1], c.y);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PresenterPaths, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Gpu" : "Renderer"; });
 
