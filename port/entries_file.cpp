@@ -14,17 +14,15 @@ void MergeEntryFile(const std::string& path, const std::vector<uint32_t>& addres
   std::vector<uint8_t> bytes;
   std::string message;
   if (ReadWholeFile(path, bytes, message)) {
-    // Lines as a 64-byte line buffer takes them: up to 63 characters, through the newline.
+    // Whole lines: the header is longer than a short line buffer, and its tail is no address.
     std::string text(bytes.begin(), bytes.end());
     size_t at = 0;
     while (at < text.size()) {
-      size_t length = 0;
-      while (at + length < text.size() && length < 63) {
-        if (text[at + length++] == '\n') break;
-      }
-      std::string line = text.substr(at, length);
-      at += length;
-      if (line[0] == '\n' || line[0] == '#') continue;
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      if (line.empty() || line[0] == '#') continue;
       known.insert(uint32_t(std::strtoul(line.c_str(), nullptr, 16)));
     }
   }

@@ -10,12 +10,8 @@
 
 namespace velcor {
 
-namespace {
-
-constexpr size_t kCompactAbove = 100000;
-
 template <typename T>
-void Append(std::vector<T>& entries, size_t& compactAt, T address) {
+void RecordEntry(std::vector<T>& entries, size_t& compactAt, T address) {
   entries.push_back(address);
   if (entries.size() > std::max(compactAt, kCompactAbove)) {
     std::sort(entries.begin(), entries.end());
@@ -23,13 +19,12 @@ void Append(std::vector<T>& entries, size_t& compactAt, T address) {
     compactAt = 2 * entries.size();
   }
 }
-
-}  // namespace
+template void RecordEntry(std::vector<uint16_t>&, size_t&, uint16_t);
 
 void M68K::Record(uint32_t address) {
   if (!recording || (address & 1) || address >= programSize) return;
   if (BuildNativeLookup().RoutineAt(address)) return;
-  Append(recordedEntries, recordedCompactAt, address);
+  RecordEntry(recordedEntries, recordedCompactAt, address);
 }
 
 }  // namespace velcor

@@ -27,6 +27,11 @@ Machine::Machine(const RomSet& set)
   m68k.programSize = uint32_t(std::min<size_t>(
       std::min(set.program_image.size(), set.instruction_image.size()), 0x400000));
 
+  program = set.program_image.data();
+  programSize = set.program_image.size();
+  instructions = set.instruction_image.data();
+  instructionsSize = set.instruction_image.size();
+
   z80.bus = static_cast<Z80Bus*>(this);
   soundProgram = set.sound_program.data();
   soundProgramSize = set.sound_program.size();

@@ -36,6 +36,8 @@ static_assert(sizeof(ChipWrite) == 12);
 // Prints one report of an access to nothing while the run's ration lasts (200 reports when
 // VELCOR_UNMAPPED is set, none otherwise).
 void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc);
+// Reports still allowed; -1 until the first access to nothing (tests may set it back).
+extern int gUnmappedReportsLeft;
 
 class Machine : public M68KBus, public Z80Bus {
  public:
@@ -170,7 +172,11 @@ class Machine : public M68KBus, public Z80Bus {
   void SerializeQueue(Archive& ar);
   bool TimingInRange() const;
 
-  // The sound program as the Z80 reads it.
+  // The set's images as the maps read them.
+  const uint8_t* program = nullptr;
+  uint64_t programSize = 0;
+  const uint8_t* instructions = nullptr;
+  uint64_t instructionsSize = 0;
   const uint8_t* soundProgram = nullptr;
   uint64_t soundProgramSize = 0;
 };

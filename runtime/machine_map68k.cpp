@@ -22,21 +22,21 @@ inline void Merge(uint16_t& reg, uint16_t value, uint16_t mask) {
   reg = uint16_t((reg & ~mask) | (value & mask));
 }
 
-int gUnmappedLeft = -1;
-
 }  // namespace
 
+int gUnmappedReportsLeft = -1;
+
 void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc) {
-  if (gUnmappedLeft < 0) gUnmappedLeft = std::getenv("VELCOR_UNMAPPED") ? 200 : 0;
-  if (gUnmappedLeft <= 0) return;
-  --gUnmappedLeft;
+  if (gUnmappedReportsLeft < 0) gUnmappedReportsLeft = std::getenv("VELCOR_UNMAPPED") ? 200 : 0;
+  if (gUnmappedReportsLeft <= 0) return;
+  --gUnmappedReportsLeft;
   std::fprintf(stderr, "%s of %06X (pc %06X): nothing there\n", kind, address, pc);
 }
 
 uint8_t Machine::Read8(uint32_t address) {
   if (address >= 0xFF0000) return workRam[address & 0xFFFF];
   if (address < 0x400000) {
-    return address < romSet->program_image.size() ? romSet->program_image[address] : 0xFF;
+    return address < programSize ? program[address] : 0xFF;
   }
   if (address - 0x900000 < kGraphicsRamSize) return graphicsRam[address - 0x900000];
   uint16_t w = ReadRegister(address & 0xFFFFFE);
@@ -46,8 +46,7 @@ uint8_t Machine::Read8(uint32_t address) {
 uint16_t Machine::Read16(uint32_t address) {
   if (address >= 0xFF0000) return Word(&workRam[address & 0xFFFE]);
   if (address < 0x400000) {
-    return address + 1 < romSet->program_image.size() ? Word(&romSet->program_image[address])
-                                                       : 0xFFFF;
+    return address + 1 < programSize ? Word(program + address) : 0xFFFF;
   }
   if (address - 0x900000 < kGraphicsRamSize) return Word(&graphicsRam[address - 0x900000]);
   return ReadRegister(address);
@@ -80,8 +79,7 @@ void Machine::Write16(uint32_t address, uint16_t value) {
 }
 
 uint16_t Machine::Fetch16(uint32_t address) {
-  const std::vector<uint8_t>& image = romSet->instruction_image;
-  if (address + 1 < image.size()) return Word(&image[address]);
+  if (address + 1 < instructionsSize) return Word(instructions + address);
   return Read16(address);
 }
 

@@ -44,3 +44,11 @@ namespace velcor::native {
 namespace velcor::z80native {
 [[noreturn]] void NotHere(Z80& z, uint16_t routine);
 }  // namespace velcor::z80native
+
+namespace velcor {
+// Appends to an entries record, compacting it (sorted, no duplicates) whenever it has doubled
+// since the last time and holds more than 100,000 addresses.
+constexpr size_t kCompactAbove = 100000;
+template <typename T>
+void RecordEntry(std::vector<T>& entries, size_t& compactAt, T address);
+}  // namespace velcor

@@ -33,8 +33,9 @@ constexpr uint8_t kC = 0x01, kN = 0x02, kP = 0x04, kX = 0x08, kH = 0x10, kY = 0x
 extern const uint8_t kZ80Szp[256];
 
 struct Z80 {
-  // How the run loop advances, as for the 68000.
+  // The same run modes as the 68000's.
   enum class Mode : uint8_t { Interp = 0, Blocks = 1, Native = 2, Check = 3 };
+
   // Main set in encoding order; slot 6 is the spare byte that register number 6 reaches.
   union {
     struct {
@@ -166,9 +167,13 @@ struct Z80 {
   uint32_t Interpret(uint16_t address);
 
   void Serialize(Archive& ar);
+
   // Runs until the cycle counter reaches the target.
   void Run(uint64_t target, Mode mode);
   [[noreturn]] void RunChecked(uint64_t target);
+  // Offers an address reached where no translated block may begin (--record-entries).
+  void Record(uint16_t address);
+  size_t recordedCompactAt = 0;  // size at which the record is compacted next
 };
 
 }  // namespace velcor

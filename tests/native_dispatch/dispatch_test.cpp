@@ -34,7 +34,6 @@ bool CountingHook(M68K&) {
 
 TEST(NativeDispatch, TablesAreSeen) {
   EXPECT_TRUE(HasNativeCode());
-  EXPECT_FALSE(HasZ80Code());
   const NativeLookup& l = BuildNativeLookup();
   EXPECT_EQ(l.limit, 0x434u);
   EXPECT_TRUE(l.RoutineAt(0x404) != nullptr);
@@ -144,6 +143,78 @@ TEST(NativeDispatchDeath, HookInsideABlock) {
         r.m.Run(100, M68K::Mode::Native);
       },
       ::testing::ExitedWithCode(1), "the hook Inside is at 000406, which is not where a block starts");
+}
+
+}  // namespace
+}  // namespace velcor
+
+#include "native_dispatch_program_z80.h"
+#include "runtime/z80.h"
+#include "support/flat_z80_bus.h"
+
+void zfn_0000(velcor::Z80& z);
+
+namespace velcor {
+namespace {
+
+struct SoundBoard {
+  testing::FlatZ80Bus bus;
+  Z80 z;
+  SoundBoard() {
+    bus.Load(0, kNativeDispatchProgramZ80, sizeof kNativeDispatchProgramZ80);
+    bus.Attach(z);
+    z.SP = 0xF000;
+  }
+};
+
+TEST(NativeDispatchZ80, EveryModeEndsInTheSameState) {
+  EXPECT_TRUE(HasZ80Code());
+  struct Outcome {
+    uint8_t a, f, r, stored;
+    uint16_t pc, sp;
+    uint64_t cycles;
+  };
+  std::vector<Outcome> outcomes;
+  for (Z80::Mode mode : {Z80::Mode::Interp, Z80::Mode::Blocks, Z80::Mode::Native}) {
+    SoundBoard b;
+    b.z.Run(500, mode);
+    outcomes.push_back({b.z.A, b.z.F, b.z.R, b.bus.memory[0x8000], b.z.PC, b.z.SP, b.z.cycles});
+  }
+  EXPECT_EQ(outcomes[0].stored, 1);
+  EXPECT_EQ(outcomes[0].pc, 0x000B);
+  for (size_t i = 1; i < outcomes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(outcomes[i].a, outcomes[0].a);
+    EXPECT_EQ(outcomes[i].f, outcomes[0].f);
+    EXPECT_EQ(outcomes[i].r, outcomes[0].r);
+    EXPECT_EQ(outcomes[i].stored, outcomes[0].stored);
+    EXPECT_EQ(outcomes[i].pc, outcomes[0].pc);
+    EXPECT_EQ(outcomes[i].sp, outcomes[0].sp);
+    EXPECT_EQ(outcomes[i].cycles, outcomes[0].cycles);
+  }
+}
+
+TEST(NativeDispatchZ80, RecordsOnlyPlacesWithoutBlocks) {
+  SoundBoard b;
+  b.z.recording = true;
+  b.z.Run(500, Z80::Mode::Interp);
+  // The RET lands on 0x0008, where a block begins.
+  EXPECT_TRUE(b.z.recordedEntries.empty());
+  b.z.Record(0x0009);
+  b.z.Record(0x8000);
+  EXPECT_EQ(b.z.recordedEntries, std::vector<uint16_t>{0x0009});
+}
+
+TEST(NativeDispatchZ80Death, RoutineEnteredWhereItHasNoBlock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        SoundBoard b;
+        b.z.PC = 0x0003;
+        b.z.target = 100;
+        zfn_0000(b.z);
+      },
+      "translated sound routine 0000 entered at 0003, where it has no block");
 }
 
 }  // namespace

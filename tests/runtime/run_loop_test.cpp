@@ -37,6 +37,25 @@ TEST(RunLoop, PendingInterruptIsTakenEvenAtTheTarget) {
   EXPECT_EQ(b.bus.acks, std::vector<unsigned>{2});
 }
 
+TEST(RunLoop, InterruptPriority) {
+  struct Case {
+    uint8_t mask, level;
+    bool taken;
+  } cases[] = {{0, 2, true}, {2, 2, false}, {3, 4, true}, {4, 4, false}, {5, 6, true},
+               {6, 6, false}, {7, 6, false}, {7, 7, true}, {0, 0, false}};
+  for (const Case& c : cases) {
+    Board b({kNop, kNop});
+    b.bus.Words((24 + c.level) * 4, {0x0000, 0x0800});
+    b.m.mask = c.mask;
+    b.m.interruptLevel = c.level;
+    b.m.Run(4, M68K::Mode::Interp);
+    EXPECT_EQ(b.m.pc == 0x800u, c.taken) << int(c.mask) << " " << int(c.level);
+    if (c.taken) {
+      EXPECT_EQ(b.m.mask, c.level);
+    }
+  }
+}
+
 TEST(RunLoop, MaskedInterruptWaits) {
   Board b({kNop, kNop, kNop});
   b.m.interruptLevel = 2;  // mask is 7 after reset

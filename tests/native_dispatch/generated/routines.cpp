@@ -102,6 +102,5 @@ constexpr uint32_t kHookPoints[] = {0x430};
 }  // namespace
 
 const NativeCode kNativeCode{kBlocks, kRanges, kHookPoints};
-const Z80Code kZ80Code{};
 
 }  // namespace velcor

@@ -1,0 +1,342 @@
+// The run state in this process: options, stepping, fast-forward, pulses, input sources,
+// states and run-ahead on the test cartridge.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/command_line.h"
+#include "port/feature_values.h"
+#include "port/frontend_services.h"
+#include "port/game_registry.h"
+#include "port/port.h"
+#include "run_program.h"
+#include "runtime/machine.h"
+#include "temp_folder.h"
+
+namespace {
+
+using testfiles::ReadFile;
+using testfiles::TempFolder;
+using testfiles::WriteFile;
+
+// ---- Options
+
+port::Options Read(port::Port& p, std::vector<std::string> args) {
+  args.insert(args.begin(), "trvn");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStderr();
+  port::Options o = port::ReadOptions(int(argv.size()), argv.data(), p);
+  testing::internal::GetCapturedStderr();
+  return o;
+}
+
+TEST(ReadOptions, ValuesAndDefaults) {
+  port::Port p;
+  EXPECT_EQ(Read(p, {}), port::Options::Run);
+  EXPECT_EQ(p.rom_path, "rom");
+  EXPECT_EQ(p.sound_test_every, 30);
+  EXPECT_EQ(p.auto_players, 2);
+  EXPECT_GT(p.watch_low, p.watch_high);
+
+  EXPECT_EQ(Read(p, {"--shot-every", "5", "--frames", "12x", "--cpu-speed", "0", "--auto", "9",
+                     "--test-switch", "40", "--present-size", "800x600", "--sound-test", "7:1"}),
+            port::Options::Run);
+  EXPECT_EQ(p.shot_every, 5u);
+  EXPECT_EQ(p.shot_prefix, "shot_");
+  EXPECT_EQ(p.frame_limit, 12u);
+  EXPECT_EQ(p.cpu_speed, 1);
+  EXPECT_TRUE(p.auto_on);
+  EXPECT_EQ(p.auto_seed, 9u);
+  EXPECT_EQ(p.auto_from, 0u);
+  EXPECT_EQ(p.auto_players, 2);
+  EXPECT_EQ(p.test_switch_from, 40u);
+  EXPECT_EQ(p.test_switch_to, UINT64_MAX);
+  EXPECT_EQ(p.present_width, 800);
+  EXPECT_EQ(p.present_height, 600);
+  EXPECT_EQ(p.sound_test_seed, 7u);
+  EXPECT_EQ(p.sound_test_every, 1);
+
+  EXPECT_EQ(Read(p, {"--shot-every", "3:", "--auto", "1:20:1", "--test-switch", "4:9",
+                     "--present-size", "640", "--frames", "many", "--rom"}),
+            port::Options::Run);
+  EXPECT_EQ(p.shot_prefix, "");
+  EXPECT_EQ(p.auto_from, 20u);
+  EXPECT_EQ(p.auto_players, 1);
+  EXPECT_EQ(p.test_switch_to, 9u);
+  EXPECT_EQ(p.present_height, 0);
+  EXPECT_EQ(p.frame_limit, 0u);
+  EXPECT_EQ(p.rom_path, "");  // a value option at the end takes ""
+}
+
+TEST(ReadOptions, WatchAndCpuInOrder) {
+  port::Port a;
+  Read(a, {"--watch", "ff8000", "--cpu", "native"});
+  EXPECT_EQ(a.watch_low, 0xFF8000u);
+  EXPECT_EQ(a.watch_high, 0xFF8000u);
+  EXPECT_EQ(a.cpu_mode, "native");
+  port::Port b;
+  Read(b, {"--cpu", "native", "--watch", "ff8000-ff80ff"});
+  EXPECT_EQ(b.watch_high, 0xFF80FFu);
+  EXPECT_EQ(b.cpu_mode, "blocks");
+}
+
+TEST(ReadOptions, ListFeaturesStopsReading) {
+  port::Port p;
+  EXPECT_EQ(Read(p, {"--frames", "3", "--list-features", "--bogus"}), port::Options::ListFeatures);
+  EXPECT_EQ(Read(p, {"--bogus", "--list-features"}), port::Options::Usage);
+}
+
+TEST(FrameArgument, OnlyAtItsFrame) {
+  EXPECT_EQ(port::FrameArgument("100:a.bin", 100), "a.bin");
+  EXPECT_EQ(port::FrameArgument("100:a:b", 100), "a:b");
+  EXPECT_EQ(port::FrameArgument("100:a.bin", 99), "");
+  EXPECT_EQ(port::FrameArgument("100", 100), "");
+  EXPECT_EQ(port::FrameArgument("", 0), "");
+  EXPECT_EQ(port::FrameArgument("x:a.bin", 0), "a.bin");  // no number reads as 0
+}
+
+TEST(StatePath, BesideTheEepromFile) {
+  port::Port p;
+  EXPECT_EQ(p.StatePath(3), "state3.bin");
+  p.eeprom_path = "eeprom.bin";
+  EXPECT_EQ(p.StatePath(1), "state1.bin");
+  p.eeprom_path = "saves/eeprom.bin";
+  EXPECT_EQ(p.StatePath(9), "saves/state9.bin");
+  p.eeprom_path = "/data/";
+  EXPECT_EQ(p.StatePath(2), "/data/state2.bin");
+}
+
+// ---- Runs on the test cartridge
+
+class PortRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string zip = runprogram::CartridgeZip();
+    if (zip.empty()) GTEST_SKIP() << "the test cartridge is not built";
+    velcor::TheGame() = velcor::Game{};
+    velcor::SetFastForward(false);
+    velcor::SetSlowMotion(1);
+    port_.rom_path = zip;
+    port_.cpu_mode = "interp";
+  }
+  void TearDown() override {
+    velcor::TheGame() = velcor::Game{};
+    velcor::LoadFeatures("", "");
+    velcor::SetFastForward(false);
+  }
+  void Start() {
+    std::string message;
+    ASSERT_TRUE(port_.Init(message)) << message;
+  }
+  // The board's whole saved state.
+  std::vector<uint8_t> Board() {
+    std::vector<uint8_t> bytes;
+    velcor::Archive ar{&bytes, 0, true, true};
+    port_.machine->Serialize(ar);
+    return bytes;
+  }
+
+  TempFolder folder_;
+  port::Port port_;
+};
+
+TEST_F(PortRun, FastForwardStopsAtTheFrameLimit) {
+  Start();
+  port_.frame_limit = 50;
+  velcor::SetFastForward(true);
+  EXPECT_TRUE(port_.Tick());
+  EXPECT_EQ(port_.frame, 50u);
+  port_.frame_limit = 0;
+  EXPECT_TRUE(port_.Tick());
+  EXPECT_EQ(port_.frame, 170u);
+  EXPECT_TRUE(port_.machine->samples.empty());  // the sound of those frames is dropped
+}
+
+int gFramesLeft = 0;
+
+TEST_F(PortRun, FastForwardThatEndsMidTick) {
+  Start();
+  gFramesLeft = 5;
+  velcor::TheGame().before_frame = [](velcor::Machine&) {
+    if (--gFramesLeft == 0) velcor::SetFastForward(false);
+  };
+  velcor::SetFastForward(true);
+  EXPECT_TRUE(port_.Tick());
+  EXPECT_EQ(port_.frame, 5u);
+}
+
+TEST_F(PortRun, KeysStopAndStep) {
+  port_.keys_script = "0:p,2:o";
+  Start();
+  EXPECT_FALSE(port_.Tick());  // tick 0: stopped before any frame
+  EXPECT_TRUE(port_.stopped);
+  EXPECT_FALSE(port_.Stuck());
+  EXPECT_FALSE(port_.Tick());
+  EXPECT_TRUE(port_.Tick());  // tick 2: one frame on
+  EXPECT_EQ(port_.frame, 1u);
+  EXPECT_FALSE(port_.Tick());
+  EXPECT_EQ(port_.frame, 1u);
+  EXPECT_TRUE(port_.Stuck());  // nothing left that could start it again
+}
+
+TEST_F(PortRun, SpeedKeysSlowTheTicks) {
+  port_.keys_script = "0:-,0:-";
+  Start();
+  int ran = 0;
+  for (int i = 0; i < 8; i++) ran += port_.Tick();
+  EXPECT_EQ(port_.menu.SlowBy(), 4);
+  EXPECT_EQ(ran, 2);
+  port_.Key('=', 0);
+  EXPECT_EQ(port_.menu.SlowBy(), 2);
+}
+
+TEST_F(PortRun, PulsesAndTestSwitch) {
+  port_.test_switch_from = 3;
+  port_.test_switch_to = 5;
+  Start();
+  port_.MenuAct(port::Menu::Action::Coin);
+  std::vector<int> coin, test;
+  for (int i = 0; i < 8; i++) {
+    port_.RunFrame();
+    coin.push_back(port_.machine->input1 >> 11 & 1);
+    test.push_back(port_.machine->test);
+  }
+  EXPECT_EQ(coin, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0}));
+  EXPECT_EQ(test, (std::vector<int>{0, 0, 0, 1, 1, 0, 0, 0}));
+  port_.MenuAct(port::Menu::Action::TestSwitch);
+  port_.RunFrame();
+  EXPECT_EQ(port_.machine->test, 1);
+}
+
+TEST_F(PortRun, MovieWordsHoldUntilTheNextEntry) {
+  WriteFile(folder_ / "m.txt", "0 0011 0022\n10 0001 0000\n");
+  port_.movie_path = (folder_ / "m.txt").string();
+  Start();
+  for (int i = 0; i < 10; i++) {
+    port_.RunFrame();
+    EXPECT_EQ(port_.machine->input1, 0x11);
+    EXPECT_EQ(port_.machine->input2, 0x22);
+  }
+  port_.RunFrame();
+  EXPECT_EQ(port_.machine->input1, 0x01);
+  EXPECT_EQ(port_.machine->input2, 0);
+}
+
+TEST_F(PortRun, MadeUpInputForOnePlayer) {
+  port_.auto_on = true;
+  port_.auto_seed = 77;
+  port_.auto_players = 1;
+  Start();
+  bool any = false;
+  for (int i = 0; i < 200; i++) {
+    port_.RunFrame();
+    any = any || port_.machine->input1 != 0;
+    EXPECT_EQ(port_.machine->input2, 0);
+  }
+  EXPECT_TRUE(any);
+}
+
+TEST_F(PortRun, StateThatCannotLoadLeavesTheBoardAlone) {
+  Start();
+  for (int i = 0; i < 100; i++) port_.RunFrame();
+  std::string good = (folder_ / "good.bin").string();
+  std::string message;
+  ASSERT_TRUE(port_.SaveState(good, message)) << message;
+  for (int i = 0; i < 50; i++) port_.RunFrame();
+  std::string state = ReadFile(good);
+
+  std::vector<uint8_t> before = Board();
+  uint32_t hash = port_.StateHash();
+  std::string version = state;
+  version[4] = 4;
+  for (std::string bytes : {std::string(), state.substr(0, 7), state.substr(0, 8),
+                            state.substr(0, state.size() - 1), version, "XXXX" + state.substr(4)}) {
+    WriteFile(folder_ / "bad.bin", bytes);
+    std::string bad = (folder_ / "bad.bin").string();
+    EXPECT_FALSE(port_.LoadState(bad, message)) << bytes.size();
+    EXPECT_EQ(message, bad + " is not a state this build wrote");
+    EXPECT_EQ(Board(), before) << bytes.size();
+    EXPECT_EQ(port_.StateHash(), hash);
+  }
+  std::string none = (folder_ / "none.bin").string();
+  EXPECT_FALSE(port_.LoadState(none, message));
+  EXPECT_EQ(message, "cannot read " + none);
+  EXPECT_EQ(Board(), before);
+
+  // The good one still loads, and puts back frame 100's board.
+  ASSERT_TRUE(port_.LoadState(good, message));
+  std::vector<uint8_t> loaded = Board();
+  EXPECT_EQ(std::vector<uint8_t>(loaded.begin(), loaded.end()),
+            std::vector<uint8_t>(state.begin() + 8, state.end()));
+}
+
+TEST_F(PortRun, SaveThatCannotWriteSaysSo) {
+  Start();
+  port_.RunFrame();
+  std::string message;
+  std::string path = (folder_ / "no/such/state1.bin").string();
+  EXPECT_FALSE(port_.SaveState(path, message));
+  EXPECT_EQ(message, "cannot write " + path);
+}
+
+TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {
+  Start();
+  port::Port plain;
+  plain.rom_path = port_.rom_path;
+  plain.cpu_mode = "interp";
+  std::string message;
+  ASSERT_TRUE(plain.Init(message));
+  velcor::SetFeatureValue("run_ahead", 2);
+  ASSERT_EQ(velcor::FeatureValue("run_ahead"), 2);
+  std::vector<uint8_t> a, b;
+  for (int i = 0; i < 120; i++) {
+    velcor::SetFeatureValue("run_ahead", 2);
+    port_.RunFrame();
+    velcor::SetFeatureValue("run_ahead", 0);
+    plain.RunFrame();
+    ASSERT_EQ(port_.machine->samples, plain.machine->samples) << i;
+    port_.machine->samples.clear();
+    plain.machine->samples.clear();
+  }
+  EXPECT_EQ(port_.frame, 120u);
+  std::vector<uint8_t> mine = Board();
+  std::vector<uint8_t> theirs;
+  velcor::Archive ar{&theirs, 0, true, true};
+  plain.machine->Serialize(ar);
+  EXPECT_EQ(mine, theirs);
+}
+
+}  // namespace
+
+namespace {
+
+// States damaged at random places either load or leave the board as it was; the board runs on
+// after either.
+TEST_F(PortRun, DamagedStatesNeverBreakTheRun) {
+  Start();
+  for (int i = 0; i < 60; i++) port_.RunFrame();
+  std::string path = (folder_ / "s.bin").string();
+  std::string message;
+  ASSERT_TRUE(port_.SaveState(path, message));
+  std::string state = ReadFile(path);
+  uint64_t x = 0x2545F4914F6CDD1Dull;
+  for (int round = 0; round < 40; round++) {
+    std::string bytes = state;
+    for (int k = 0; k < 4; k++) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      size_t at = 8 + x % (bytes.size() - 8);
+      bytes[at] = char(x >> 32);
+    }
+    WriteFile(path, bytes);
+    std::vector<uint8_t> before = Board();
+    if (!port_.LoadState(path, message)) {
+      EXPECT_EQ(Board(), before) << round;
+    }
+    for (int i = 0; i < 3; i++) port_.RunFrame();
+  }
+}
+
+}  // namespace
