@@ -1,6 +1,6 @@
 // The game program itself, run on the test cartridge: the picture off-screen through both
-// presenter paths, the window loop under the dummy video driver and under Xvfb, and a failed
-// start that must not wait for anyone.
+// presenter paths, the window loop under the dummy video driver and under Xvfb (with a
+// screenshot of the window), and a failed start that must not wait for anyone.
 #if TRVN_WITH_SDL
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "port/png_writer.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -193,18 +194,55 @@ TEST_F(WindowProgram, AFailedStartWithAWindowDoesNotWait) {
   EXPECT_NE(ran.output.find("Torvane: "), std::string::npos) << ran.output;
 }
 
-// A real window on a virtual X display with software Vulkan.
+// Xvfb's screen as it keeps it in a file (XWD), as 0x00BBGGRR pixels.
+bool ReadScreen(const std::string& path, Image& image) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  if (file.size() < 100) return false;
+  bool big = BigEndian(&file[0]) < 4096;
+  auto field = [&](int i) {
+    const uint8_t* p = &file[4 * i];
+    return big ? BigEndian(p) : uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+  };
+  uint32_t header = field(0), bits = field(11), stride = field(12), colours = field(19);
+  image.width = field(4);
+  image.height = field(5);
+  size_t start = size_t(header) + 12 * size_t(colours);
+  if (bits != 32 || image.width > 8192 || image.height > 8192 || stride < 4 * image.width ||
+      start + size_t(stride) * image.height > file.size())
+    return false;
+  image.pixels.resize(size_t(image.width) * image.height);
+  for (unsigned y = 0; y < image.height; ++y)
+    for (unsigned x = 0; x < image.width; ++x) {
+      const uint8_t* p = &file[start + size_t(y) * stride + 4 * x];  // blue, green, red
+      image.pixels[y * image.width + x] = p[2] | p[1] << 8 | uint32_t(p[0]) << 16;
+    }
+  return true;
+}
+
+// A real window on a virtual X display with software Vulkan. Leaves a screenshot of it in
+// build/window-smoke/ for people to look at.
 TEST_F(WindowProgram, WindowUnderXvfbPacesItsFrames) {
   if (RunCommand("command -v xvfb-run").code != 0) GTEST_SKIP() << "no xvfb-run";
+  std::string screen = folder.path().string();
   std::string xvfb = "xvfb-run -a -n " + std::to_string(100 + getpid() % 400) +
-                     " -s '-screen 0 1280x800x24' env SDL_VIDEO_DRIVER=x11 SDL_AUDIO_DRIVER=dummy ";
-  Ran ran = RunCommand(xvfb + Game("--frames 120 --stats"));
+                     " -s '-screen 0 1280x800x24 -fbdir " + screen +
+                     "' env SDL_VIDEO_DRIVER=x11 SDL_AUDIO_DRIVER=dummy ";
+  Ran ran = RunCommand(xvfb + "sh -c '" + Game("--frames 180 --stats") + " & sleep 2; cp " +
+                       screen + "/Xvfb_screen0 " + screen + "/shot.xwd; wait $!'");
   ASSERT_EQ(ran.code, 0) << ran.output;
   EXPECT_NE(ran.output.find("picture: "), std::string::npos) << ran.output;
   double rate = FrameRate(ran.output);
   EXPECT_GT(rate, 0) << ran.output;
   // Paced at 16.768 ms a frame, with start-up counted in: never faster than the board.
   EXPECT_LE(rate, 60.0) << ran.output;
+
+  Image shot;
+  ASSERT_TRUE(ReadScreen(screen + "/shot.xwd", shot));
+  std::string artefacts = std::string(TRVN_BINARY_DIR) + "/window-smoke";
+  std::filesystem::create_directories(artefacts);
+  EXPECT_TRUE(port::WritePng((artefacts + "/window.png").c_str(), shot.pixels.data(),
+                             shot.width, shot.height));
 }
 
 }  // namespace
