@@ -17,16 +17,6 @@ static_assert(kPadAxisCount == SDL_GAMEPAD_AXIS_COUNT);
 
 namespace {
 
-void ToggleMenu(Port& port, WindowInput& input) {
-  if (port.menu.IsOpen()) {
-    port.menu.Close();
-    return;
-  }
-  port.MenuPicture(input.menu_picture, input.menu_width, input.menu_height);
-  port.menu.Open(true);
-  input.redraw = true;
-}
-
 void StateKey(Port& port, bool save) {
   int slot = port.menu.Slot();
   std::string message;
@@ -42,7 +32,7 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
   bool alt = (key.mod & SDL_KMOD_ALT) != 0;
   if (code == SDL_SCANCODE_TAB && !KeyBound(bindings, code)) code = SDL_SCANCODE_ESCAPE;
   if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_F1) {
-    ToggleMenu(port, input);
+    ToggleMenu(port, input.menu);
     return;
   }
   if (KeyBound(bindings, code)) return;
@@ -93,7 +83,7 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
 void PadButtonDown(Port& port, WindowInput& input, int button) {
   if (ButtonBound(LiveBindings(), button)) return;
   if (button == SDL_GAMEPAD_BUTTON_GUIDE || button == SDL_GAMEPAD_BUTTON_LEFT_STICK) {
-    ToggleMenu(port, input);
+    ToggleMenu(port, input.menu);
     return;
   }
   if (port.menu.IsOpen()) return;
@@ -168,43 +158,22 @@ void ReadControls(Port& port, WindowInput& input) {
   if (down(SDL_SCANCODE_SPACE) || (down(SDL_SCANCODE_RETURN) && !alt)) buttons |= kMenuConfirm;
   if (down(SDL_SCANCODE_BACKSPACE)) buttons |= kMenuBack;
 
-  ControlsInput in;
+  DeviceState devices;
+  devices.held[0] = held[0];
+  devices.held[1] = held[1];
+  devices.service = service;
   bool triggerFree = !AxisBound(bindings, kAxisLeftTrigger);
   for (size_t i = 0; i < input.pads.size(); ++i) {
     PadState pad;
     ReadPad(input.pads[i], pad);
-    if (i < 2) held[i] |= PadWord(bindings, int(i), pad);
+    if (i < 2) devices.held[i] |= PadWord(bindings, int(i), pad);
     buttons |= PadMenuButtons(pad);
     if (pad.buttons[SDL_GAMEPAD_BUTTON_START] && pad.buttons[SDL_GAMEPAD_BUTTON_BACK])
-      in.start_back = true;
-    if (triggerFree && pad.axes[kAxisLeftTrigger] > kAxisPressed) in.left_trigger = true;
+      devices.start_back = true;
+    if (triggerFree && pad.axes[kAxisLeftTrigger] > kAxisPressed) devices.left_trigger = true;
   }
-
-  in.held[0] = held[0];
-  in.held[1] = held[1];
-  in.menu_buttons = MenuButtons(held, buttons);
-  in.stopped = port.stopped;
-  in.menu_open = port.menu.IsOpen();
-  ControlsPlan plan = PlanControls(input.controls, in);
-  if (plan.step_frame) port.Key('o', 0);
-  if (plan.toggle_menu) ToggleMenu(port, input);
-  bool closedByButton = false;
-  if (plan.press) {
-    bool wasOpen = port.menu.IsOpen();
-    port.MenuAct(port.menu.Press(plan.press));
-    closedByButton = wasOpen && !port.menu.IsOpen();
-    input.redraw = true;
-  } else if (plan.clear_message) {
-    port.menu.SetMessage("");
-    input.redraw = true;
-  }
-  uint16_t words[2];
-  GameWords(input.controls, held, closedByButton, words);
-  port.service_held = service;
-  if (port.movie_path.empty() && !port.auto_on) {
-    port.input1 = words[0];
-    port.input2 = words[1];
-  }
+  devices.menu_buttons = buttons;
+  ApplyControls(port, input.controls, input.menu, devices);
 }
 
 void CloseGamepads(WindowInput& input) {

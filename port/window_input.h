@@ -10,6 +10,7 @@
 #include <SDL3/SDL_video.h>
 
 #include "port/controls.h"
+#include "port/controls_pass.h"
 #include "shared/bindings.h"
 
 namespace port {
@@ -23,17 +24,13 @@ struct WindowInput {
   SDL_Window* window = nullptr;
   std::vector<SDL_Gamepad*> pads;  // in the order they were added
   ControlsState controls;
+  MenuScreen menu;
   bool running = true;
-  // The enlarged picture the menu is shown on, made when the menu opens.
-  std::vector<uint32_t> menu_picture;
-  unsigned menu_width = 0, menu_height = 0;
-  bool redraw = false;
 };
 
 // Handles every waiting event.
 void HandleEvents(Port& port, WindowInput& input);
-// Builds the players' input words and drives the open menu from the keyboard and gamepads.
-// The words go to the run only while no movie is replayed and no made-up input plays.
+// Reads the keyboard and gamepads and applies them to the run (ApplyControls).
 void ReadControls(Port& port, WindowInput& input);
 void CloseGamepads(WindowInput& input);
 

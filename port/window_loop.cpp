@@ -130,12 +130,12 @@ int RunWindowed(Port& port) {
                                 presenter.scaling);
 
     if (port.menu.IsOpen()) {
-      if (input.redraw) {
-        drawnMenu = input.menu_picture;  // the menu's rows are drawn into this copy
-        input.redraw = false;
+      if (input.menu.redraw) {
+        drawnMenu = input.menu.picture;  // the menu's rows are drawn into this copy
+        input.menu.redraw = false;
       }
       if (!drawnMenu.empty())
-        presenter.Show(drawnMenu.data(), int(input.menu_width), int(input.menu_height), rect);
+        presenter.Show(drawnMenu.data(), int(input.menu.width), int(input.menu.height), rect);
       SDL_Delay(8);
       deadline = SDL_GetTicksNS();
     } else {
