@@ -7,7 +7,10 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_surface.h>
 
-#include "picture_shaders.h"
+#include "fragment_msl.h"
+#include "fragment_spv.h"
+#include "vertex_msl.h"
+#include "vertex_spv.h"
 
 namespace port {
 
@@ -80,11 +83,11 @@ bool Presenter::MakePipeline(SDL_GPUTextureFormat format, std::string& message) 
   info.entrypoint = msl ? "main0" : "main";
   info.stage = SDL_GPU_SHADERSTAGE_VERTEX;
   info.code = msl ? kVertexMsl : kVertexSpirv;
-  info.code_size = msl ? kVertexMslSize : kVertexSpirvSize;
+  info.code_size = msl ? sizeof kVertexMsl : sizeof kVertexSpirv;
   SDL_GPUShader* vertex = SDL_CreateGPUShader(device_, &info);
   info.stage = SDL_GPU_SHADERSTAGE_FRAGMENT;
   info.code = msl ? kFragmentMsl : kFragmentSpirv;
-  info.code_size = msl ? kFragmentMslSize : kFragmentSpirvSize;
+  info.code_size = msl ? sizeof kFragmentMsl : sizeof kFragmentSpirv;
   info.num_samplers = 1;
   info.num_uniform_buffers = 1;
   SDL_GPUShader* fragment = SDL_CreateGPUShader(device_, &info);
