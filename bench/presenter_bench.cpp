@@ -2,7 +2,7 @@
 // Needs a display with Vulkan, e.g. xvfb-run -a build/bin/presenter-bench.
 #include <benchmark/benchmark.h>
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 
 #include <SDL3/SDL.h>
 

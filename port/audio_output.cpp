@@ -1,4 +1,4 @@
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include "port/audio_output.h"
 
 #include <algorithm>

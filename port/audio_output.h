@@ -2,7 +2,7 @@
 // frequency ratio nudged to keep about 28 ms of sound waiting.
 #pragma once
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <cstdint>
 #include <vector>
 

@@ -3,7 +3,7 @@
 
 #include "port/port_features.h"
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <SDL3/SDL_rect.h>
 #else
 struct SDL_FRect {

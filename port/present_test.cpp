@@ -1,6 +1,6 @@
 #include "port/present_test.h"
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <cmath>
 #include <cstdint>
 #include <vector>

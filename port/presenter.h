@@ -3,7 +3,7 @@
 // --present-test.
 #pragma once
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 
 #include <cstdint>
 #include <string>

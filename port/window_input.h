@@ -2,7 +2,7 @@
 // gamepads, and the players' input words and menu buttons of each pass.
 #pragma once
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <cstdint>
 #include <vector>
 

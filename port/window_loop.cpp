@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
 #endif
@@ -38,7 +38,7 @@ const Binding kTable[12] = {
 
 // SDL's name lookups; without SDL no name is known.
 int32_t ScancodeFromName(const std::string& name) {
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
   return int32_t(SDL_GetScancodeFromName(name.c_str()));
 #else
   (void)name;
@@ -47,7 +47,7 @@ int32_t ScancodeFromName(const std::string& name) {
 }
 
 int32_t ButtonFromName(const std::string& name) {
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
   return int32_t(SDL_GetGamepadButtonFromString(name.c_str()));
 #else
   (void)name;
@@ -56,7 +56,7 @@ int32_t ButtonFromName(const std::string& name) {
 }
 
 int32_t AxisFromName(const std::string& name) {
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
   return int32_t(SDL_GetGamepadAxisFromString(name.c_str()));
 #else
   (void)name;

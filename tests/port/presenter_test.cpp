@@ -1,4 +1,4 @@
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include "port/presenter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The game program itself, run on the test cartridge: the picture off-screen through both
 // presenter paths, the window loop under the dummy video driver and under Xvfb (with a
 // screenshot of the window), and a failed start that must not wait for anyone.
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 
 #include "temp_folder.h"
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
 #endif
@@ -62,7 +62,7 @@ TEST(TrimLine, BlanksTabsAndReturnsAtBothEnds) {
   EXPECT_EQ(port::TrimLine("a b"), "a b");
 }
 
-#if TRVN_WITH_SDL
+#if TRVN_HAS_SDL
 
 std::string KeyName(SDL_Scancode code) { return SDL_GetScancodeName(code); }
 std::string ButtonName(SDL_GamepadButton b) { return SDL_GetGamepadStringForButton(b); }
