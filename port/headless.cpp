@@ -1,9 +1,11 @@
 #include "port/headless.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "port/port.h"
+#include "port/present_test.h"
 #include "port/wav_writer.h"
 #include "runtime/machine.h"
 
@@ -25,8 +27,11 @@ int RunHeadless(Port& p) {
   }
   int code = 0;
   if (!p.present_test.empty()) {
-    std::fprintf(stderr, "--present-test: %s\n", "this build draws no picture through a presenter");
-    code = 1;
+    std::string message;
+    if (!PresentTest(p, message)) {
+      std::fprintf(stderr, "--present-test: %s\n", message.c_str());
+      code = 1;
+    }
   }
   if (dump) WriteWav(p.audio_dump_path, sound);
   return code;

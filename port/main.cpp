@@ -11,6 +11,7 @@
 #include "port/port.h"
 #include "port/port_features.h"
 #include "port/run_report.h"
+#include "port/window_loop.h"
 #include "runtime/hooks.h"
 #include "shared/feature_list.h"
 
@@ -56,9 +57,7 @@ int main(int argc, char** argv) {
   if (run.headless) {
     code = port::RunHeadless(run);
   } else {
-    // The window loop (port::RunWindowed, port/window_loop.h) goes here.
-    std::fprintf(stderr, "trvn: this build can only run headless yet (--headless)\n");
-    code = 1;
+    code = port::RunWindowed(run);
   }
 
   if (run.stats) {
