@@ -13,7 +13,7 @@
 #include "port/port.h"
 #include "run_program.h"
 #include "runtime/machine.h"
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "port/read_file.h"
 #include "port/replace_file.h"
 #include "port/wav_writer.h"
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace {
 

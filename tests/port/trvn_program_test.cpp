@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "run_program.h"
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_folder.h"
+#include "tests/shared/rom_test_files.h"
 
 #if TRVN_HAS_SDL
 #include <SDL3/SDL_gamepad.h>
