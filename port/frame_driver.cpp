@@ -97,7 +97,8 @@ void Port::RunKeys() {
 
 bool Port::Stuck() const {
   if (!stopped || single_frames > 0 || velcor::FastForward()) return false;
-  // Only p and o change stepping; look for one still to come.
+  // p and o change stepping, and a command (c, k) can switch fast-forward on; look for one
+  // still to come.
   const std::string& keys = keys_script;
   size_t at = 0;
   while (true) {
@@ -105,7 +106,7 @@ bool Port::Stuck() const {
     if (colon == std::string::npos) return true;
     uint64_t tick = std::strtoull(keys.c_str() + at, nullptr, 10);
     char key = colon + 1 < keys.size() ? keys[colon + 1] : 0;
-    if (tick >= ticks && (key == 'p' || key == 'o')) return false;
+    if (tick >= ticks && (key == 'p' || key == 'o' || key == 'c' || key == 'k')) return false;
     size_t comma = keys.find(',', colon);
     if (comma == std::string::npos) return true;
     at = comma + 1;

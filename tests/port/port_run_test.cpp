@@ -182,6 +182,30 @@ TEST_F(PortRun, KeysStopAndStep) {
   EXPECT_TRUE(port_.Stuck());  // nothing left that could start it again
 }
 
+// A command still to come can switch fast-forward on, which runs frames while stopped: the
+// run is not stopped for good until it has passed.
+TEST_F(PortRun, ACommandStillToComeCanStartAStoppedRun) {
+  velcor::TheGame().actions.push_back(
+      {"go", "Game", "Go", "", [](velcor::Machine&) { velcor::SetFastForward(true); }, 4});
+  for (const char* keys : {"0:p,3:cgo", "0:p,3:k4"}) {
+    SCOPED_TRACE(keys);
+    velcor::SetFastForward(false);
+    port::Port p;
+    p.rom_path = port_.rom_path;
+    p.cpu_mode = "interp";
+    p.keys_script = keys;
+    p.frame_limit = 7;
+    std::string message;
+    ASSERT_TRUE(p.Init(message)) << message;
+    for (int i = 0; i < 3; i++) {
+      EXPECT_FALSE(p.Tick());
+      EXPECT_FALSE(p.Stuck()) << "tick " << i;
+    }
+    EXPECT_TRUE(p.Tick());  // tick 3: the command switches fast-forward on
+    EXPECT_EQ(p.frame, 7u);
+  }
+}
+
 TEST_F(PortRun, SpeedKeysSlowTheTicks) {
   port_.keys_script = "0:-,0:-";
   Start();
