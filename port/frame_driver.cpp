@@ -118,7 +118,7 @@ bool Port::Tick() {
   ticks++;
   auto limitReached = [&] { return frame_limit != 0 && frame >= frame_limit; };
   if (velcor::FastForward()) {
-    for (int i = 0; i < 120 && velcor::FastForward() && !limitReached() && !quit; i++) {
+    for (int i = 0; i < 120 && velcor::FastForward() && !limitReached(); i++) {
       RunFrame();
       machine->samples.clear();
     }

@@ -168,6 +168,21 @@ TEST_F(PortRun, FastForwardThatEndsMidTick) {
   EXPECT_EQ(port_.frame, 5u);
 }
 
+port::Port* gQuitting = nullptr;
+
+// Quit ends the loops after the pass; the fast-forward pass itself runs on.
+TEST_F(PortRun, QuitDuringFastForwardEndsOnlyThePass) {
+  Start();
+  gQuitting = &port_;
+  velcor::TheGame().before_frame = [](velcor::Machine&) {
+    if (gQuitting->frame == 3) gQuitting->MenuAct(port::Menu::Action::Quit);
+  };
+  velcor::SetFastForward(true);
+  EXPECT_TRUE(port_.Tick());
+  EXPECT_TRUE(port_.quit);
+  EXPECT_EQ(port_.frame, 120u);
+}
+
 TEST_F(PortRun, KeysStopAndStep) {
   port_.keys_script = "0:p,2:o";
   Start();
