@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,11 @@ TEST(ReadOptions, ListFeaturesStopsReading) {
 TEST(FrameArgument, OnlyAtItsFrame) {
   EXPECT_EQ(port::FrameArgument("100:a.bin", 100), "a.bin");
   EXPECT_EQ(port::FrameArgument("100:a:b", 100), "a:b");
-  EXPECT_EQ(port::FrameArgument("100:a.bin", 99), "");
-  EXPECT_EQ(port::FrameArgument("100", 100), "");
-  EXPECT_EQ(port::FrameArgument("", 0), "");
+  EXPECT_EQ(port::FrameArgument("100:a.bin", 99), std::nullopt);
+  EXPECT_EQ(port::FrameArgument("100", 100), std::nullopt);
+  EXPECT_EQ(port::FrameArgument("", 0), std::nullopt);
   EXPECT_EQ(port::FrameArgument("x:a.bin", 0), "a.bin");  // no number reads as 0
+  EXPECT_EQ(port::FrameArgument("100:", 100), "");        // an empty name is still a name
 }
 
 TEST(StatePath, BesideTheEepromFile) {
