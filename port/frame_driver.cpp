@@ -59,10 +59,10 @@ uint64_t XorShift(uint64_t x) {
 
 }  // namespace
 
-std::string FrameArgument(const std::string& spec, uint64_t frame) {
+std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame) {
   size_t colon = spec.find(':');
-  if (spec.empty() || colon == std::string::npos) return "";
-  if (std::strtoull(spec.c_str(), nullptr, 10) != frame) return "";
+  if (spec.empty() || colon == std::string::npos) return std::nullopt;
+  if (std::strtoull(spec.c_str(), nullptr, 10) != frame) return std::nullopt;
   return spec.substr(colon + 1);
 }
 
@@ -97,7 +97,8 @@ void Port::RunKeys() {
 
 bool Port::Stuck() const {
   if (!stopped || single_frames > 0 || velcor::FastForward()) return false;
-  // Only p and o change stepping; look for one still to come.
+  // p and o change stepping, and a command (c, k) can switch fast-forward on; look for one
+  // still to come.
   const std::string& keys = keys_script;
   size_t at = 0;
   while (true) {
@@ -105,7 +106,7 @@ bool Port::Stuck() const {
     if (colon == std::string::npos) return true;
     uint64_t tick = std::strtoull(keys.c_str() + at, nullptr, 10);
     char key = colon + 1 < keys.size() ? keys[colon + 1] : 0;
-    if (tick >= ticks && (key == 'p' || key == 'o')) return false;
+    if (tick >= ticks && (key == 'p' || key == 'o' || key == 'c' || key == 'k')) return false;
     size_t comma = keys.find(',', colon);
     if (comma == std::string::npos) return true;
     at = comma + 1;
@@ -117,7 +118,7 @@ bool Port::Tick() {
   ticks++;
   auto limitReached = [&] { return frame_limit != 0 && frame >= frame_limit; };
   if (velcor::FastForward()) {
-    for (int i = 0; i < 120 && velcor::FastForward() && !limitReached() && !quit; i++) {
+    for (int i = 0; i < 120 && velcor::FastForward() && !limitReached(); i++) {
       RunFrame();
       machine->samples.clear();
     }
@@ -215,10 +216,9 @@ void Port::RunFrame() {
   }
   m.test = test;
 
-  std::string file = FrameArgument(state_load, frame);
-  if (!file.empty()) {
+  if (std::optional<std::string> file = FrameArgument(state_load, frame)) {
     std::string message;
-    if (!LoadState(file, message)) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!LoadState(*file, message)) std::fprintf(stderr, "%s\n", message.c_str());
   }
 
   const velcor::Game& game = velcor::TheGame();
@@ -278,11 +278,10 @@ void Port::AfterFrameOutputs() {
     }
   }
 
-  std::string file = FrameArgument(dump_ram, frame);
-  if (!file.empty()) {
-    WriteBytes(file, m.workRam.data(), m.workRam.size());
-    WriteBytes(file + ".video", m.graphicsRam.data(), m.graphicsRam.size());
-    WriteBytes(file + ".objects", m.objectRam.data(), m.objectRam.size());
+  if (std::optional<std::string> file = FrameArgument(dump_ram, frame)) {
+    WriteBytes(*file, m.workRam.data(), m.workRam.size());
+    WriteBytes(*file + ".video", m.graphicsRam.data(), m.graphicsRam.size());
+    WriteBytes(*file + ".objects", m.objectRam.data(), m.objectRam.size());
     std::vector<uint8_t> regs;
     auto put = [&](const uint16_t* words, int count) {
       for (int i = 0; i < count; i++) {
@@ -293,13 +292,12 @@ void Port::AfterFrameOutputs() {
     put(m.cpsA, 32);
     put(m.cpsB, 32);
     put(m.outputs, 6);
-    WriteBytes(file + ".regs", regs.data(), regs.size());
+    WriteBytes(*file + ".regs", regs.data(), regs.size());
   }
 
-  file = FrameArgument(state_save, frame);
-  if (!file.empty()) {
+  if (std::optional<std::string> file = FrameArgument(state_save, frame)) {
     std::string message;
-    if (!SaveState(file, message)) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!SaveState(*file, message)) std::fprintf(stderr, "%s\n", message.c_str());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,8 @@ class Port {
   void AfterFrameOutputs();
 };
 
-// The file named by a spec "F:FILE" when F is this frame; empty otherwise.
-std::string FrameArgument(const std::string& spec, uint64_t frame);
+// The file named by a spec "F:FILE" when F is this frame (an empty name included); none
+// otherwise.
+std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame);
 
 }  // namespace port

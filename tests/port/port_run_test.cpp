@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,11 @@ TEST(ReadOptions, ListFeaturesStopsReading) {
 TEST(FrameArgument, OnlyAtItsFrame) {
   EXPECT_EQ(port::FrameArgument("100:a.bin", 100), "a.bin");
   EXPECT_EQ(port::FrameArgument("100:a:b", 100), "a:b");
-  EXPECT_EQ(port::FrameArgument("100:a.bin", 99), "");
-  EXPECT_EQ(port::FrameArgument("100", 100), "");
-  EXPECT_EQ(port::FrameArgument("", 0), "");
+  EXPECT_EQ(port::FrameArgument("100:a.bin", 99), std::nullopt);
+  EXPECT_EQ(port::FrameArgument("100", 100), std::nullopt);
+  EXPECT_EQ(port::FrameArgument("", 0), std::nullopt);
   EXPECT_EQ(port::FrameArgument("x:a.bin", 0), "a.bin");  // no number reads as 0
+  EXPECT_EQ(port::FrameArgument("100:", 100), "");        // an empty name is still a name
 }
 
 TEST(StatePath, BesideTheEepromFile) {
@@ -168,6 +170,21 @@ TEST_F(PortRun, FastForwardThatEndsMidTick) {
   EXPECT_EQ(port_.frame, 5u);
 }
 
+port::Port* gQuitting = nullptr;
+
+// Quit ends the loops after the pass; the fast-forward pass itself runs on.
+TEST_F(PortRun, QuitDuringFastForwardEndsOnlyThePass) {
+  Start();
+  gQuitting = &port_;
+  velcor::TheGame().before_frame = [](velcor::Machine&) {
+    if (gQuitting->frame == 3) gQuitting->MenuAct(port::Menu::Action::Quit);
+  };
+  velcor::SetFastForward(true);
+  EXPECT_TRUE(port_.Tick());
+  EXPECT_TRUE(port_.quit);
+  EXPECT_EQ(port_.frame, 120u);
+}
+
 TEST_F(PortRun, KeysStopAndStep) {
   port_.keys_script = "0:p,2:o";
   Start();
@@ -180,6 +197,30 @@ TEST_F(PortRun, KeysStopAndStep) {
   EXPECT_FALSE(port_.Tick());
   EXPECT_EQ(port_.frame, 1u);
   EXPECT_TRUE(port_.Stuck());  // nothing left that could start it again
+}
+
+// A command still to come can switch fast-forward on, which runs frames while stopped: the
+// run is not stopped for good until it has passed.
+TEST_F(PortRun, ACommandStillToComeCanStartAStoppedRun) {
+  velcor::TheGame().actions.push_back(
+      {"go", "Game", "Go", "", [](velcor::Machine&) { velcor::SetFastForward(true); }, 4});
+  for (const char* keys : {"0:p,3:cgo", "0:p,3:k4"}) {
+    SCOPED_TRACE(keys);
+    velcor::SetFastForward(false);
+    port::Port p;
+    p.rom_path = port_.rom_path;
+    p.cpu_mode = "interp";
+    p.keys_script = keys;
+    p.frame_limit = 7;
+    std::string message;
+    ASSERT_TRUE(p.Init(message)) << message;
+    for (int i = 0; i < 3; i++) {
+      EXPECT_FALSE(p.Tick());
+      EXPECT_FALSE(p.Stuck()) << "tick " << i;
+    }
+    EXPECT_TRUE(p.Tick());  // tick 3: the command switches fast-forward on
+    EXPECT_EQ(p.frame, 7u);
+  }
 }
 
 TEST_F(PortRun, SpeedKeysSlowTheTicks) {

@@ -361,6 +361,15 @@ TEST_F(CartridgeRun, StateThatCannotLoadLeavesTheRunAsItWas) {
   EXPECT_EQ(File("h.txt"), File("plain.txt"));
 }
 
+TEST_F(CartridgeRun, AStateAtAFrameWithAnEmptyFileNameSaysItCannot) {
+  runprogram::Result r = Go({"--frames", "10", "--state-save", "5:"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "cannot write \n");
+  r = Go({"--frames", "10", "--state-load", "5:"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "cannot read \n");
+}
+
 TEST_F(CartridgeRun, RunAheadShowsTheSameGame) {
   Go({"--frames", "600", "--auto", "5", "--hash-log", "off.txt"});
   Go({"--frames", "600", "--auto", "5", "--hash-log", "one.txt", "--features", "run_ahead=1"});
