@@ -93,7 +93,7 @@ uint16_t Machine::ReadRegister(uint32_t address) {
   if ((address & ~0x403Fu) == 0x800140) {
     unsigned n = (address >> 1) & 0x1F;
     switch (n) {
-      case 2: return uint16_t(cpsB[0] * cpsB[1]);
+      case 2: return uint16_t(uint32_t(cpsB[0]) * cpsB[1]);
       case 3: return uint16_t((uint32_t(cpsB[0]) * cpsB[1]) >> 16);
       case 7: {
         int shift = LineCycles() / 4;
