@@ -2,10 +2,10 @@
 // time as the run loop does, and prints the rate.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "m68k_bench_program.h"
 #include "runtime/m68k.h"
 
 namespace {
@@ -34,20 +34,9 @@ class BenchBus : public velcor::M68KBus {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-#ifdef M68K_BENCH_PROGRAM
-  const char* path = M68K_BENCH_PROGRAM;
-#else
-  const char* path = "m68k_bench.bin";
-#endif
-  if (argc > 1) path = argv[1];
+int main() {
   BenchBus bus;
-  std::ifstream in(path, std::ios::binary);
-  bus.image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (bus.image.size() < 8) {
-    std::fprintf(stderr, "m68k-bench: cannot read the test program %s\n", path);
-    return 1;
-  }
+  bus.image.assign(std::begin(kM68kBenchProgram), std::end(kM68kBenchProgram));
   if (bus.image.size() & 1) bus.image.push_back(0);
 
   velcor::M68K m;
