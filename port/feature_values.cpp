@@ -23,7 +23,8 @@ struct KeyHash {
 
 struct Values {
   std::string path;
-  // The settings file was there but could not be read: it is not written over in this run.
+  // The settings file was there but could not be read: it is not written over in this run
+  // (launcher.ini beside it is still kept up to date).
   bool locked = false;
   std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> values;
   std::unordered_set<std::string, KeyHash, std::equal_to<>> aids;
@@ -128,11 +129,11 @@ void SetFeatureValue(std::string_view key, int32_t value) {
       }
     }
   }
-  if (s.path.empty() || s.locked) return;
+  if (s.path.empty()) return;
 
   std::vector<recomp::FeatureInfo> list = FeatureList();
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].key != key) continue;
+    if (list[i].key != key || s.locked) continue;
     recomp::Ini ini(s.path);
     ini.load();
     recomp::SetFeature(ini, list, i, value);

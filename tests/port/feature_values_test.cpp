@@ -159,7 +159,8 @@ TEST_F(FeatureValues, UnreadableSettingsFileIsLeftAlone) {
   velcor::SetFeatureValue("widescreen", 1);
   EXPECT_EQ(velcor::FeatureValue("widescreen"), 1);
   EXPECT_EQ(std::filesystem::file_size(SettingsPath()), 40u << 20);
-  EXPECT_EQ(ReadFile(folder / "launcher.ini"), "[video]\nwidescreen=0\n");
+  // launcher.ini is a file of its own and still follows the change.
+  EXPECT_EQ(ReadFile(folder / "launcher.ini"), "[video]\nwidescreen=1\n");
 }
 
 TEST_F(FeatureValues, WithoutSettingsPathNothingIsSaved) {
