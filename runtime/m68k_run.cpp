@@ -120,22 +120,22 @@ struct LoopState {
   }
 };
 
-// Called between two turns of RunInterp (no hooks) at a PC just reached by a backward transfer.
-// When a polling loop begins there, one pass is run turn by turn, exactly as RunInterp would
+// Called between two turns in Interp mode (no hooks) at a PC just reached by a backward transfer.
+// When a polling loop begins there, one pass is run turn by turn, exactly as the turns would
 // run it. When that pass comes back to the loop with every register and flag unchanged, each
 // later pass does exactly the same: it reads the same memory (nothing in the loop writes, and
 // nothing else runs inside Run), takes the same branch and costs the same cycles, and no
 // interrupt can become due (the level and the mask are unchanged). So the passes that would
 // run in full before the target are counted at once: their cycles and instructions are added.
 // Whatever is left of the run (at most the first instruction of one more pass) is left to the
-// turns of RunInterp, as is any case where one of these conditions does not hold.
+// turns, as is any case where one of these conditions does not hold.
 void SkipPolls(M68K& m, uint64_t runTarget) {
   const uint32_t p = m.pc;
   if (!IsPollLoop(m, p)) return;
   const LoopState before(m);
   uint32_t passCycles[2];
   for (uint32_t& instruction : passCycles) {
-    // The turn's checks; when any would act, RunInterp's own turn does it.
+    // The turn's checks; when any would act, the turn itself does it.
     if (InterruptDue(m) || m.waiting || gAnyHook) return;
     m.target = runTarget;
     if (m.cycles >= runTarget || m.stopped) return;
@@ -151,8 +151,9 @@ void SkipPolls(M68K& m, uint64_t runTarget) {
   m.interpreted += 2 * passes;
 }
 
-// The turn of Run in Interp mode: every instruction interpreted, one a turn.
-void RunInterp(M68K& m, uint64_t runTarget) {
+// The turns of Run, made once for each mode so that no turn tests the mode.
+template <M68K::Mode kMode>
+void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
   for (;;) {
     if (InterruptDue(m) && m.TakeInterrupt()) [[unlikely]] {
       m.cycles += 44;
@@ -165,9 +166,22 @@ void RunInterp(M68K& m, uint64_t runTarget) {
       m.cycles = runTarget;
       return;
     }
+    if constexpr (kMode == M68K::Mode::Native) {
+      if (auto routine = lookup.RoutineAt(m.pc)) {
+        m.nativeDepth = 0;
+        routine(m);
+        m.Record(m.pc);
+        continue;
+      }
+    }
     if (gAnyHook && RunHook(m, m.pc)) continue;
     InterpretOne(m);
-    if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]] SkipPolls(m, runTarget);
+    if constexpr (kMode == M68K::Mode::Interp) {
+      if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]] SkipPolls(m, runTarget);
+    } else {
+      // Blocks, and Native where no routine begins: run on to the next block boundary.
+      while (!m.stopped && lookup.Inside(m.pc) && !lookup.RoutineAt(m.pc)) InterpretOne(m);
+    }
   }
 }
 
@@ -185,36 +199,11 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     gHooksChecked = true;
     CheckHooksAgainstCode(lookup, kNativeCode);
   }
-  if (mode == Mode::Check) RunChecked(runTarget);
-  if (mode == Mode::Interp) {
-    RunInterp(*this, runTarget);
-    return;
-  }
-
-  for (;;) {
-    if (InterruptDue(*this) && TakeInterrupt()) {
-      cycles += 44;
-      Record(pc);
-    }
-    if (waiting && pc == waitPc && a[7] == waitSp) IdleWait(*this, runTarget);
-    target = runTarget;
-    if (cycles >= runTarget) return;
-    if (stopped) {
-      cycles = runTarget;
-      return;
-    }
-    if (mode == Mode::Native) {
-      if (auto routine = lookup.RoutineAt(pc)) {
-        nativeDepth = 0;
-        routine(*this);
-        Record(pc);
-        continue;
-      }
-    }
-    if (gAnyHook && RunHook(*this, pc)) continue;
-    InterpretOne(*this);
-    // Blocks, and Native where no routine begins: run on to the next block boundary.
-    while (!stopped && lookup.Inside(pc) && !lookup.RoutineAt(pc)) InterpretOne(*this);
+  switch (mode) {
+    case Mode::Interp: return RunTurns<Mode::Interp>(*this, runTarget, lookup);
+    case Mode::Blocks: return RunTurns<Mode::Blocks>(*this, runTarget, lookup);
+    case Mode::Native: return RunTurns<Mode::Native>(*this, runTarget, lookup);
+    case Mode::Check: RunChecked(runTarget);
   }
 }
 

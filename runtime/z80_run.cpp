@@ -20,6 +20,48 @@ inline void InterpretOne(Z80& z) {
   if (z.computedFlow) z.Record(z.PC);
 }
 
+// The turns of Run, made once for each mode so that no turn tests the mode.
+template <Z80::Mode kMode>
+void RunTurns(Z80& z, uint64_t runTarget, const Z80Lookup& lookup) {
+  while (z.cycles < runTarget) {
+    if (z.eiDelay) {
+      z.eiDelay = 0;
+      InterpretOne(z);
+      continue;
+    }
+    // TakeInterrupt answers 0 unless the line is raised and IFF1 is set (EI delay is 0 here).
+    if (z.interruptLine && z.IFF1) {
+      if (uint32_t entry = z.TakeInterrupt()) {
+        z.cycles += entry;
+        z.Record(z.PC);
+        continue;
+      }
+    }
+    if (z.halted) {
+      z.cycles = runTarget;
+      return;
+    }
+    if constexpr (kMode == Z80::Mode::Interp) {
+      InterpretOne(z);
+      ++z.interpreted;
+      continue;
+    }
+    if constexpr (kMode == Z80::Mode::Native) {
+      if (auto routine = lookup.routines[z.PC]) {
+        z.nativeDepth = 0;
+        routine(z);
+        z.Record(z.PC);
+        continue;
+      }
+    }
+    // Blocks, and Native where no routine begins: run on to the next block boundary.
+    do {
+      InterpretOne(z);
+      ++z.interpreted;
+    } while (!z.halted && lookup.inside[z.PC] && !lookup.routines[z.PC]);
+  }
+}
+
 }  // namespace
 
 void Z80::RunChecked(uint64_t) {
@@ -30,61 +72,11 @@ void Z80::RunChecked(uint64_t) {
 void Z80::Run(uint64_t runTarget, Mode mode) {
   const Z80Lookup& lookup = BuildZ80Lookup();
   target = runTarget;
-  if (mode == Mode::Check) RunChecked(runTarget);
-  if (mode == Mode::Interp) {
-    // The turn below with the mode known: one instruction a turn.
-    while (cycles < runTarget) {
-      if (eiDelay) {
-        eiDelay = 0;
-        InterpretOne(*this);
-        continue;
-      }
-      // TakeInterrupt answers 0 unless the line is raised and IFF1 is set (EI delay is 0 here).
-      if (interruptLine && IFF1) {
-        if (uint32_t entry = TakeInterrupt()) {
-          cycles += entry;
-          Record(PC);
-          continue;
-        }
-      }
-      if (halted) {
-        cycles = runTarget;
-        return;
-      }
-      InterpretOne(*this);
-      ++interpreted;
-    }
-    return;
-  }
-  while (cycles < runTarget) {
-    if (eiDelay) {
-      eiDelay = 0;
-      InterpretOne(*this);
-      continue;
-    }
-    if (interruptLine && IFF1) {
-      if (uint32_t entry = TakeInterrupt()) {
-        cycles += entry;
-        Record(PC);
-        continue;
-      }
-    }
-    if (halted) {
-      cycles = runTarget;
-      return;
-    }
-    if (mode == Mode::Native) {
-      if (auto routine = lookup.routines[PC]) {
-        nativeDepth = 0;
-        routine(*this);
-        Record(PC);
-        continue;
-      }
-    }
-    do {
-      InterpretOne(*this);
-      ++interpreted;
-    } while (!halted && lookup.inside[PC] && !lookup.routines[PC]);
+  switch (mode) {
+    case Mode::Interp: return RunTurns<Mode::Interp>(*this, runTarget, lookup);
+    case Mode::Blocks: return RunTurns<Mode::Blocks>(*this, runTarget, lookup);
+    case Mode::Native: return RunTurns<Mode::Native>(*this, runTarget, lookup);
+    case Mode::Check: RunChecked(runTarget);
   }
 }
 
