@@ -486,6 +486,8 @@ int RunZex(const char* path) {
   velcor::Z80 z;
   z.bus = &bus;
   z.Reset();
+  // All of this memory reads plainly, as the board marks its RAM and ROM pages.
+  for (int page = 0; page < 16; ++page) z.readPages[page] = bus.mem + page * 0x1000;
   z.PC = 0x100;
   z.SP = 0xF000;
 
