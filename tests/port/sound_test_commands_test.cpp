@@ -122,7 +122,9 @@ TEST(SoundTestImage, WritesNothingItHasNoRoomFor) {
     port::PrepareSoundImage(image, state);
     for (size_t i = 0; i < image.size(); i++) {
       bool switched = i >= kSwitched + 0x145 && i < kSwitched + 0x1E0;
-      if (!switched) ASSERT_EQ(image[i], before[i]) << "byte " << i;
+      if (!switched) {
+        ASSERT_EQ(image[i], before[i]) << "byte " << i;
+      }
     }
   }
 }
@@ -130,7 +132,7 @@ TEST(SoundTestImage, WritesNothingItHasNoRoomFor) {
 TEST(SoundTestCommands, SongsCountUpAndOtherCommandsUseTheirCodes) {
   const std::set<uint8_t> codes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13};
   uint64_t state = 7;
-  uint16_t count = 65534;
+  uint16_t count = 0;
   unsigned songs = 0, others = 0;
   for (int n = 0; n < 400; n++) {
     uint8_t area[16];
@@ -144,7 +146,7 @@ TEST(SoundTestCommands, SongsCountUpAndOtherCommandsUseTheirCodes) {
       EXPECT_TRUE(codes.count(area[1])) << int(area[1]);
       for (int i = 5; i < 13; i++) EXPECT_EQ(area[i], 0);
     } else {
-      EXPECT_EQ(area[0] << 8 | area[1], (65534 + songs) & 0xFFFF);
+      EXPECT_EQ(area[0] << 8 | area[1], int(songs));
       songs++;
       EXPECT_LT(area[6], 8);
       EXPECT_LT(area[7], 36);
@@ -153,9 +155,15 @@ TEST(SoundTestCommands, SongsCountUpAndOtherCommandsUseTheirCodes) {
       EXPECT_LT(area[11], 3);
     }
   }
-  EXPECT_EQ(count, uint16_t(65534 + songs));
+  EXPECT_EQ(count, songs);
   EXPECT_GT(songs, 200u);  // 11 in 16
   EXPECT_GT(others, 80u);
+
+  count = 65535;  // the song number wraps
+  uint8_t area[16];
+  while (count == 65535) port::MakeSoundCommand(area, state, count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(area[0] << 8 | area[1], 65535);
 }
 
 // ---- On the board
@@ -177,8 +185,15 @@ class SoundTestRun : public ::testing::Test {
     m.sharedRam[0xFFD] = running ? 0x88 : 0;
     m.sharedRam[0xFFF] = 0xFF;
   }
-  bool Waiting() const { return port_.machine->sharedRam[0x0F] == 0; }
-  void Free() { port_.machine->sharedRam[0x0F] = 0xFF; }
+  std::vector<uint8_t> Area() const {
+    const uint8_t* area = port_.machine->sharedRam;
+    return std::vector<uint8_t>(area, area + 16);
+  }
+  // Frees the command area with marks that a command overwrites.
+  void Free() {
+    std::fill(port_.machine->sharedRam, port_.machine->sharedRam + 15, 0xEE);
+    port_.machine->sharedRam[0x0F] = 0xFF;
+  }
 
   port::Port port_;
 };
@@ -202,8 +217,13 @@ TEST_F(SoundTestRun, CommandsOnlyAtTheirFramesWhileTheAreaIsFree) {
     SCOPED_TRACE(s.frame);
     if (s.frame != 405) Free();
     At(s.frame, s.running);
+    std::vector<uint8_t> before = Area();
     port_.SoundTest();
-    EXPECT_EQ(Waiting(), s.sent);
+    std::vector<uint8_t> after = Area();
+    EXPECT_EQ(after != before, s.sent);
+    if (s.sent) {
+      EXPECT_EQ(after[15], 0);
+    }
     EXPECT_FALSE(port_.machine->soundTest);
   }
   EXPECT_NE(port_.sound_test_state, 0u);
