@@ -9,17 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "blend_reference.h"
+
 namespace {
 
-// The blend one channel at a time, as written.
-uint32_t BlendByChannel(uint32_t pixel, uint32_t colour) {
-  uint32_t a = colour >> 24, out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    uint32_t c = colour >> shift & 0xFF, p = pixel >> shift & 0xFF;
-    out |= (a * c + (255 - a) * p) / 255 << shift;
-  }
-  return out;
-}
+using testdraw::BlendByChannel;
 
 TEST(Blend, EveryOpacityColourAndPixel) {
   for (uint32_t a = 0; a < 256; a++)
