@@ -8,16 +8,17 @@
 namespace port {
 
 void Blender::Span(uint32_t* pixels, size_t count) const {
+  const Blender blend = *this;  // a copy the pixels cannot alias
   size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    uint32_t a = (*this)(pixels[i]), b = (*this)(pixels[i + 1]);
-    uint32_t c = (*this)(pixels[i + 2]), d = (*this)(pixels[i + 3]);
+    uint32_t a = blend(pixels[i]), b = blend(pixels[i + 1]);
+    uint32_t c = blend(pixels[i + 2]), d = blend(pixels[i + 3]);
     pixels[i] = a;
     pixels[i + 1] = b;
     pixels[i + 2] = c;
     pixels[i + 3] = d;
   }
-  for (; i < count; i++) pixels[i] = (*this)(pixels[i]);
+  for (; i < count; i++) pixels[i] = blend(pixels[i]);
 }
 
 int PixelOf(float v) {
