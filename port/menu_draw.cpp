@@ -72,7 +72,7 @@ void Menu::Draw(uint32_t* pixels, int width, int height) const {
   const float pw = std::min(0.9f * float(width), 450 * fs);
   const float iw = pw - 16 * fs;
 
-  // Heights in font pixels.
+  // Heights in units of one font pixel.
   const std::vector<std::string_view> footerLines = port::WrapText(footer, iw, fs);
   const int F = 10 * int(footerLines.size());
   size_t helpLines = 3;
