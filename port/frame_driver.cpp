@@ -8,6 +8,9 @@
 #include "port/frontend_services.h"
 #include "port/game_memory.h"
 #include "port/game_registry.h"
+#include "port/hud.h"
+#include "port/menu_model.h"
+#include "port/picture_draw.h"
 #include "port/png_writer.h"
 #include "port/port.h"
 #include "runtime/machine.h"
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int kLines = 224;
 constexpr int kPulseFrames = 6;
+constexpr uint32_t kStatusBand = 0xDC1E1614;  // the menu's panel colour at opacity 220
 
 // Runs every registry action whose key is name, in registration order.
 void RunNamedActions(velcor::Machine& m, const std::string& name) {
@@ -368,6 +372,7 @@ void Port::Shown(std::vector<uint32_t>& out) const {
   const velcor::Machine& m = *machine;
   int width = m.rowWidth;
   out.assign(m.picture.begin(), m.picture.begin() + size_t(width) * kLines);
+  DrawHud(out.data(), width, kLines);
 
   char status[64] = "";
   if (stopped)
@@ -378,17 +383,10 @@ void Port::Shown(std::vector<uint32_t>& out) const {
   int n = int(std::strlen(status));
   if (n == 0) return;
   float x0 = float(width - 6 * n) / 2;
-  int from = std::max(0, int(x0 - 3));
-  int to = std::min(width, int(x0 + 6 * n + 3));
-  for (int y = 211; y <= 222; y++) {
-    for (int x = from; x < to; x++) {
-      uint32_t& p = out[size_t(y) * width + x];
-      uint32_t r = (35 * (p & 0xFF) + 220 * 20) / 255;
-      uint32_t g = (35 * ((p >> 8) & 0xFF) + 220 * 22) / 255;
-      uint32_t b = (35 * ((p >> 16) & 0xFF) + 220 * 30) / 255;
-      p = 0xFF000000u | b << 16 | g << 8 | r;
-    }
-  }
+  BlendRect(out.data(), width, kLines, std::max(0, int(x0 - 3)), 211,
+            std::min(width, int(x0 + 6 * n + 3)), 223, kStatusBand);
+  DrawGlyphs(out.data(), width, kLines, status, size_t(n), recomp::kMenuWhite, x0, 213, 1,
+             Ink::Overwrite);
 }
 
 void Port::MenuPicture(std::vector<uint32_t>& out, unsigned& width, unsigned& height) const {
