@@ -36,7 +36,7 @@ std::string Value(const recomp::Menu& menu, size_t row) {
   return value;
 }
 
-class FrontMenu : public registryfixture::RegistryTest {
+class MenuFrontend : public registryfixture::RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
@@ -73,7 +73,7 @@ class FrontMenu : public registryfixture::RegistryTest {
   port::Menu menu_;
 };
 
-TEST_F(FrontMenu, FirstPageFromTheRegistryAndTheFrontendsRows) {
+TEST_F(MenuFrontend, FirstPageFromTheRegistryAndTheFrontendsRows) {
   const std::vector<std::string> tail = {
       "| Reset positions", "Display", "Game", "Stages", "Speed", "Sound", "Insert coin",
       "Player 2 joins", "Test menu", "| Reset", "Quit game", "Resume"};
@@ -91,7 +91,7 @@ TEST_F(FrontMenu, FirstPageFromTheRegistryAndTheFrontendsRows) {
   EXPECT_EQ(Labels(), without);
 }
 
-TEST_F(FrontMenu, ConfirmedRowsBecomeActions) {
+TEST_F(MenuFrontend, ConfirmedRowsBecomeActions) {
   struct {
     const char* label;
     Action want;
@@ -126,7 +126,7 @@ TEST_F(FrontMenu, ConfirmedRowsBecomeActions) {
   EXPECT_EQ(menu_.command, 1u);
 }
 
-TEST_F(FrontMenu, InputWordsAsMenuButtons) {
+TEST_F(MenuFrontend, InputWordsAsMenuButtons) {
   struct {
     const char* name;
     uint16_t word;
@@ -163,7 +163,7 @@ TEST_F(FrontMenu, InputWordsAsMenuButtons) {
   EXPECT_EQ(menu_.menu.message, "kept");
 }
 
-TEST_F(FrontMenu, FeatureRowsShowAndChangeTheStoredValue) {
+TEST_F(MenuFrontend, FeatureRowsShowAndChangeTheStoredValue) {
   velcor::TheGame().training_on = registryfixture::TrainingOn;
   velcor::SetFeatureValue("frame_meter", 1);
   ASSERT_EQ(velcor::FeatureValue("frame_meter"), 0);  // a training aid, training is off
@@ -187,7 +187,7 @@ TEST_F(FrontMenu, FeatureRowsShowAndChangeTheStoredValue) {
   EXPECT_EQ(Value(menu_.menu, size_t(menu_.menu.selection)), "Harbour");
 }
 
-TEST_F(FrontMenu, SoundRowSwitchesTheMuteFlag) {
+TEST_F(MenuFrontend, SoundRowSwitchesTheMuteFlag) {
   menu_.Open(true);
   Choose("Sound");
   menu_.Buttons(kWordLp);
@@ -197,7 +197,7 @@ TEST_F(FrontMenu, SoundRowSwitchesTheMuteFlag) {
   EXPECT_FALSE(menu_.muted);
 }
 
-TEST_F(FrontMenu, SpeedFactors) {
+TEST_F(MenuFrontend, SpeedFactors) {
   struct {
     int setSlowBy;
     int speed;
@@ -220,7 +220,7 @@ TEST_F(FrontMenu, SpeedFactors) {
   EXPECT_EQ(menu_.SlowBy(), 1);
 }
 
-TEST_F(FrontMenu, ReopeningKeepsThePlaceAndShowsNewRegistrations) {
+TEST_F(MenuFrontend, ReopeningKeepsThePlaceAndShowsNewRegistrations) {
   menu_.SetSlowBy(4);
   menu_.Open(true);
   Choose("Modes");
