@@ -1,10 +1,12 @@
-// The in-game menu as the run state sees it: what a choice asks for, the save slot, the
-// message line, the mute state and the speed. The menu's pages and drawing come later; until
-// then opening it shows nothing and buttons choose nothing.
+// The game program's in-game menu: builds the menu's pages from the game registry and the
+// frontend's own rows, turns keys and input words into menu buttons and the menu's results
+// into actions for the run state, and holds the mute state and the menu speed.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "port/menu_model.h"
 
 namespace port {
 
@@ -23,11 +25,15 @@ class Menu {
   };
 
   bool muted = false;
+  recomp::Menu menu;
   uint64_t command = 0;  // index of the registry's action chosen last
 
+  Menu();
+
+  // Builds the pages from the registry and opens the menu where it was left.
   void Open(bool withStates);
-  void Close() { open_ = false; }
-  bool IsOpen() const { return open_; }
+  void Close() { menu.open = false; }
+  bool IsOpen() const { return menu.open; }
 
   // A player's input word as menu buttons.
   Action Buttons(uint16_t word);
@@ -38,16 +44,10 @@ class Menu {
   int SlowBy() const;
   void SetSlowBy(int n);
 
-  int Slot() const { return slot_; }
-  void SetSlot(int slot) { slot_ = slot < 1 ? 9 : slot > 9 ? 1 : slot; }
-  const std::string& Message() const { return message_; }
-  void SetMessage(std::string message) { message_ = std::move(message); }
-
- private:
-  bool open_ = false;
-  int slot_ = 1;
-  int speed_ = 0;  // 0 to 3: full, 1/2, 1/4, 1/8
-  std::string message_;
+  int Slot() const { return menu.slot; }
+  // Steps past either end wrap to the other.
+  void SetSlot(int slot) { menu.slot = slot < 1 ? 9 : slot > 9 ? 1 : slot; }
+  void SetMessage(std::string message) { menu.message = std::move(message); }
 };
 
 }  // namespace port

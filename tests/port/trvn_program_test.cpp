@@ -404,7 +404,8 @@ TEST_F(CartridgeRun, EntriesFilesMergeRunAfterRun) {
 }
 
 TEST_F(CartridgeRun, MenuScriptWritesTheEnlargedPicture) {
-  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:a:menu.png"}).code, 0);
+  // Down only moves the selection: the menu is still open when the picture is made.
+  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:d:menu.png"}).code, 0);
   std::string png = File("menu.png");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(Be32(png, 16), 896u);
