@@ -169,6 +169,7 @@ void Port::RunMenuScript() {
     std::vector<uint32_t> picture;
     unsigned width = 0, height = 0;
     MenuPicture(picture, width, height);
+    menu.menu.Draw(picture.data(), int(width), int(height));
     WritePng(menu_script.c_str() + second + 1, picture.data(), width, height);
   }
   menu.Close();

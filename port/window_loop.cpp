@@ -131,7 +131,8 @@ int RunWindowed(Port& port) {
 
     if (port.menu.IsOpen()) {
       if (input.menu.redraw) {
-        drawnMenu = input.menu.picture;  // the menu's rows are drawn into this copy
+        drawnMenu = input.menu.picture;
+        port.menu.menu.Draw(drawnMenu.data(), int(input.menu.width), int(input.menu.height));
         input.menu.redraw = false;
       }
       if (!drawnMenu.empty())

@@ -410,6 +410,16 @@ TEST_F(CartridgeRun, MenuScriptWritesTheEnlargedPicture) {
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(Be32(png, 16), 896u);
   EXPECT_EQ(Be32(png, 20), 672u);
+  // The menu is drawn on it: another selected row makes another picture.
+  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:dd:menu2.png"}).code, 0);
+  EXPECT_NE(File("menu2.png"), png);
+}
+
+TEST_F(CartridgeRun, MenuScriptSavesInTheChosenSlot) {
+  // Down twice to the slot, right to slot 2, up twice to Save state, confirm.
+  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:ddruua"}).code, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "state2.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "state1.bin"));
 }
 
 TEST_F(CartridgeRun, StoppedRunEndsWhenNoKeyCanStartItAgain) {
