@@ -1,5 +1,4 @@
-// The game layer's entry points that the frontend calls. Until the game layer is built they
-// register nothing and answer false.
+// The game layer's entry points that the frontend calls.
 #pragma once
 
 namespace velcor {
