@@ -44,6 +44,10 @@ class App {
   using Context = launcher::PageContext;
 
   explicit App(SDL_Window* window);
+  // Another description, or another data folder (tests).
+  App(SDL_Window* window, const launcher::Description& description);
+  App(SDL_Window* window, const launcher::Description& description,
+      const std::filesystem::path& data);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
