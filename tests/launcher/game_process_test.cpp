@@ -150,6 +150,19 @@ TEST_F(GameProcessTest, AGameOutlivesItsProcessObject) {
   EXPECT_TRUE(fs::exists(done));
 }
 
+// As with --play: no SDL, and the running flag is watched.
+TEST(GameProcessWithoutSdl, TheWaiterStillEndsTheRun) {
+  TempFolder folder;
+  WriteFile(folder / "game", "#!/bin/sh\nexit 4\n");
+  fs::permissions(folder / "game", fs::perms::owner_all);
+  GameProcess process;
+  std::string error;
+  ASSERT_TRUE(process.start(folder / "game", {}, folder.path(), error, ""));
+  for (int i = 0; i < 2000 && process.running; ++i) SDL_Delay(10);
+  EXPECT_FALSE(process.running);
+  EXPECT_EQ(process.exit_code, 4);
+}
+
 TEST(OutputOf, ReadsAllOfTheStandardOutput) {
   TempFolder folder;
   fs::path program = folder / "list 'features' \"now\"";

@@ -1,5 +1,6 @@
 #include "launcher/launcher_files.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,16 +22,22 @@ using testfiles::ReadFile;
 using testfiles::TempFolder;
 using testfiles::WriteFile;
 
-// Sets an environment variable for one test and puts the old value back.
+// Sets an environment variable for one test, in the process's and SDL's copy of the
+// environment, and puts the old value back.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
+    Set(value);
   }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
 
  private:
+  void Set(const char* value) {
+    value ? setenv(name_, value, 1) : unsetenv(name_);
+    value ? SDL_SetEnvironmentVariable(SDL_GetEnvironment(), name_, value, true)
+          : SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), name_);
+  }
   const char* name_;
   std::optional<std::string> old_;
 };
