@@ -45,8 +45,8 @@ Description MakeDescription() {
   d.pure_phrase = "in the arcade";
   d.game_file_title = "ROM SET";
   d.game_file_help =
-      "Choose your own copy of the game: the arcade ROM set trvnu, Torvane (USA 950605). Only "
-      "this version works. The set stays where it is: the launcher only reads it.\n\n"
+      "Choose your own copy of the game: the arcade ROM set trvnu (Torvane, USA 950605). "
+      "Only this version works. The set stays where it is: the launcher only reads it.\n\n"
       "While playing, Esc or F1 on the keyboard, or the left stick's click (or Start and Select "
       "together) on a gamepad, opens the in-game menu: training mode and the other modes, save "
       "states, speed, and every feature.";
@@ -138,8 +138,8 @@ Check check_rom_set(const std::string& path) {
     result.status = 0;
     result.message = std::string(kGameTitle) + " (" + kSetVersion + ")";
   } else {
-    result.message = "Not usable: " + error + ". This port needs the set trvnu, " + kGameTitle +
-                     " (" + kSetVersion + "); other versions and regions of the game will not work.";
+    result.message = "Not usable: " + error + ". This port needs the set trvnu (" + kGameTitle + ", " +
+                     kSetVersion + "); other versions and regions of the game will not work.";
   }
   return result;
 }
