@@ -109,9 +109,7 @@ PlayerHeader player_header(int players, int player) {
           "gamepad button for it."};
 }
 
-void reset_to_usual_layout(int32_t keys[][port::kBindingSlots],
-                           recomp::PadInput pads[][port::kBindingSlots], port::BindingSpan controls,
-                           int player) {
+void reset_to_usual_layout(KeyTable& keys, PadTable& pads, port::BindingSpan controls, int player) {
   int players = std::min<int>(controls.players, port::kBindingPlayers);
   int count = std::min<int>(controls.count, port::kBindingSlots);
   if (player < 0 || player >= players) return;

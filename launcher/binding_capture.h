@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/launcher_files.h"
 #include "shared/bindings.h"
 
 namespace launcher {
@@ -46,8 +47,6 @@ PlayerHeader player_header(int players, int player);
 
 // Gives player its default keys and gamepad inputs for every control of the table, then clears
 // the other players' keys that now drive one of player's controls. Their gamepad inputs stay.
-void reset_to_usual_layout(int32_t keys[][port::kBindingSlots],
-                           recomp::PadInput pads[][port::kBindingSlots], port::BindingSpan controls,
-                           int player);
+void reset_to_usual_layout(KeyTable& keys, PadTable& pads, port::BindingSpan controls, int player);
 
 }  // namespace launcher

@@ -83,8 +83,8 @@ TEST(BindingsHeader, TitlePerPlayerCount) {
 
 // Bindings as App holds them, started from the defaults.
 struct Layout {
-  int32_t keys[port::kBindingPlayers][port::kBindingSlots];
-  recomp::PadInput pads[port::kBindingPlayers][port::kBindingSlots];
+  launcher::KeyTable keys;
+  launcher::PadTable pads;
   port::BindingSpan table = port::BindingTable();
 
   Layout() {
