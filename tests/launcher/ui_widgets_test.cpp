@@ -69,6 +69,19 @@ TEST_F(UiToggle, ReportsTheClickAndLeavesTheValueToTheCaller) {
   EXPECT_EQ(click(ImVec2(100, 32), [&] { return ui::toggle("##muted", on); }), 0);
 }
 
+TEST_F(UiToggle, TheKnobSitsOnTheSideOfTheValue) {
+  // A switch 42 x 24 at (20, 20): the knob's centre is 12 from either end.
+  const ui::Palette& p = ui::palette();
+  for (bool on : {false, true}) {
+    mouse_to(kAway);
+    frames(40, [&] { ui::toggle(on ? "##on" : "##off", on); });
+    ImVec2 knob(on ? 50 : 32, 32), track(on ? 25 : 57, 32);
+    // Dark theme: the knob is the text colour when off and the background when on.
+    EXPECT_TRUE(near_colour(pixel(knob.x, knob.y), on ? p[ui::kBackground] : p[ui::kText])) << on;
+    EXPECT_TRUE(near_colour(pixel(track.x, track.y), on ? p[ui::kText] : p[ui::kTrack])) << on;
+  }
+}
+
 using UiDropdown = UiFrame;
 
 TEST_F(UiDropdown, ShowsNothingForAnIndexOutsideTheList) {
@@ -217,6 +230,15 @@ TEST_F(UiMarks, KeycapAndSeparatorReserveTheirSize) {
     ui::separator(300);
     EXPECT_EQ(ImGui::GetCursorScreenPos().y, y + 1);
   });
+}
+
+TEST_F(UiMarks, DieIsShadedTopToBottomWithATurnedFace) {
+  frame([] { ui::die(ImVec2(100, 100), 100); });
+  EXPECT_TRUE(near_colour(pixel(150, 103), 0xFFB46FFF, 10));
+  EXPECT_TRUE(near_colour(pixel(150, 197), 0xFF6F14D4, 10));
+  EXPECT_TRUE(near_colour(pixel(150, 150), 0xFF261B1B));  // the middle pip
+  // A point of the face off its diagonal: (-15, 15) in the face's frame, turned.
+  EXPECT_TRUE(near_colour(pixel(132, 161), 0xFFFCF9FA));
 }
 
 TEST_F(UiMarks, SpinnerKeepsTheLoopDrawing) {
