@@ -1,4 +1,6 @@
 // Keyboard and gamepad navigation focus.
+#include <algorithm>
+
 #include "launcher/ui_kit.h"
 
 namespace ui {
