@@ -1,6 +1,6 @@
-// The in-window file browser driven by a gamepad through App's frames, without a renderer:
-// where it starts, the focus after each listing, going up and down folders, choosing a file and
-// closing.
+// The Game page and the in-window file browser through App's frames, without a renderer: the
+// switches, the focus hand-over to Play, and the browser's start folder, focus, walking up and
+// down folders, choosing a file and closing.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 launcher::Check AnySet(const std::string&) { return {0, "fine"}; }
 
-class AppBrowserTest : public testing::Test {
+class GamePageTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("TRVN_HOME", (files_ / "home").c_str(), 1);
@@ -45,6 +45,9 @@ class AppBrowserTest : public testing::Test {
     io.Fonts->Build();
     description_.check = AnySet;
     description_.find_game_file = nullptr;
+    Start();
+  }
+  void Start() {
     app_ = std::make_unique<App>(nullptr, description_);
     for (int i = 0; i < 3; ++i) Frame();
   }
@@ -82,7 +85,53 @@ class AppBrowserTest : public testing::Test {
   std::unique_ptr<App> app_;
 };
 
-TEST_F(AppBrowserTest, StartsBesideTheChosenSetElseAtHome) {
+// From the sidebar into the page, whose first control is "Choose…", then down to a switch.
+TEST_F(GamePageTest, SwitchesAreWrittenAtOnce) {
+  struct Case {
+    int down;  // presses of Down from "Choose…"
+    const char* section;
+    const char* key;
+  };
+  const Case cases[] = {
+      {1, "video", "fullscreen"}, {2, "video", "widescreen"}, {3, "audio", "muted"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    {
+      recomp::Ini stored(files_ / "home" / "launcher.ini");
+      stored.set(c.section, c.key, "true");  // counts as off
+      ASSERT_TRUE(stored.save());
+    }
+    Start();
+    Tap({ImGuiKey_Escape});
+    Tap({ImGuiKey_RightArrow});
+    for (int i = 0; i < c.down; ++i) Tap({ImGuiKey_DownArrow});
+    for (const char* after : {"1", "0", "1"}) {
+      Tap({ImGuiKey_Space});
+      recomp::Ini stored(files_ / "home" / "launcher.ini");
+      stored.load();
+      EXPECT_EQ(stored.get(c.section, c.key), after);
+    }
+    ASSERT_TRUE(fs::remove(files_ / "home" / "launcher.ini"));
+  }
+}
+
+TEST_F(GamePageTest, FocusHandOverWaitsForPlayAndEndsWhenTheFocusMoves) {
+  // No game program beside the tests: Play stays disabled, so the hand-over waits.
+  Tap({ImGuiKey_Escape});
+  Tap({ImGuiKey_RightArrow});
+  const ImGuiID choose = ImGui::GetFocusID();
+  ASSERT_NE(choose, 0u);
+  app_->first_focus_id = choose;
+  Frame();
+  Frame();
+  EXPECT_EQ(app_->first_focus_id, choose);
+  EXPECT_EQ(ImGui::GetFocusID(), choose);
+
+  Tap({ImGuiKey_DownArrow});
+  EXPECT_EQ(app_->first_focus_id, 0u);
+}
+
+TEST_F(GamePageTest, StartsBesideTheChosenSetElseAtHome) {
   app_->use_game_file(Folder("roms") + "/trvnu.zip");
   app_->open_browser();
   EXPECT_TRUE(app_->browser_open);
@@ -101,7 +150,7 @@ TEST_F(AppBrowserTest, StartsBesideTheChosenSetElseAtHome) {
   EXPECT_TRUE(fs::equivalent(app_->browser_folder, home ? fs::path(home) : fs::current_path()));
 }
 
-TEST_F(AppBrowserTest, GamepadGoesUpAndDownAndChoosesAFile) {
+TEST_F(GamePageTest, GamepadGoesUpAndDownAndChoosesAFile) {
   app_->game_file = Folder("roms") + "/sub/inner.zip";
   Open();
   EXPECT_EQ(app_->browser_folder, Folder("roms") + "/sub");
@@ -128,7 +177,7 @@ TEST_F(AppBrowserTest, GamepadGoesUpAndDownAndChoosesAFile) {
   EXPECT_EQ(app_->launcher_ini.get("game", "rom"), Folder("roms") + "/trvnu.zip");
 }
 
-TEST_F(AppBrowserTest, EscapeOrRightFaceButtonClosesWithoutChoosing) {
+TEST_F(GamePageTest, EscapeOrRightFaceButtonClosesWithoutChoosing) {
   for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
     app_->game_file = Folder("roms") + "/trvnu.zip";
     Open();
@@ -140,7 +189,7 @@ TEST_F(AppBrowserTest, EscapeOrRightFaceButtonClosesWithoutChoosing) {
   }
 }
 
-TEST_F(AppBrowserTest, AFolderActivatedWhileEscapeIsPressedIsListedAndTheWindowCloses) {
+TEST_F(GamePageTest, AFolderActivatedWhileEscapeIsPressedIsListedAndTheWindowCloses) {
   app_->game_file = Folder("roms") + "/sub/inner.zip";
   Open();
   Tap({ImGuiKey_GamepadFaceDown, ImGuiKey_Escape});
@@ -148,7 +197,7 @@ TEST_F(AppBrowserTest, AFolderActivatedWhileEscapeIsPressedIsListedAndTheWindowC
   EXPECT_FALSE(Shown());
 }
 
-TEST_F(AppBrowserTest, AFolderThatCannotBeListedStillLeadsUp) {
+TEST_F(GamePageTest, AFolderThatCannotBeListedStillLeadsUp) {
   app_->list_folder(files_ / "gone");
   app_->browser_open = true;
   Frame();
@@ -159,7 +208,7 @@ TEST_F(AppBrowserTest, AFolderThatCannotBeListedStillLeadsUp) {
   EXPECT_TRUE(Shown());
 }
 
-TEST_F(AppBrowserTest, OnTheRootTheFirstEntryHasTheFocus) {
+TEST_F(GamePageTest, OnTheRootTheFirstEntryHasTheFocus) {
   app_->list_folder("/");
   app_->browser_open = true;
   Frame();
