@@ -40,8 +40,7 @@ void App::browser() {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui::px(14));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                 ImGuiWindowFlags_NoScrollbar |
-                                 ImGuiWindowFlags_NoSavedSettings;
+                                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
   const bool open = ImGui::BeginPopupModal("##browse", nullptr, flags);
   ImGui::PopStyleVar(2);
   if (!open) return;

@@ -107,8 +107,8 @@ void App::game_page(float width) {
     ui::gap(12);
   }
 
-  if (ui::button(running ? "Playing…###play" : "Play###play", ui::Kind::Primary, 200,
-                 play_enabled, 48)) {
+  if (ui::button(running ? "Playing…###play" : "Play###play", ui::Kind::Primary, 200, play_enabled,
+                 48)) {
     play();
   }
   // The first item focused at start hands the focus on to Play once Play can take it.
@@ -121,8 +121,8 @@ void App::game_page(float width) {
     }
   }
 
-  const std::string problem = launcher::start_problem(program_found, message, running,
-                                                      process.exit_code.load());
+  const std::string problem =
+      launcher::start_problem(program_found, message, running, process.exit_code.load());
   if (!problem.empty()) {
     ui::gap(10);
     ui::text(problem.c_str(), ui::Font::Regular, 12.5f, colours[ui::kError], width);

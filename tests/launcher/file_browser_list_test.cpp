@@ -98,7 +98,9 @@ class BrowserListing : public ::testing::Test {
                              "README", ".hidden.zip", "notes.txt"}) {
       testfiles::WriteFile(folder / name, "x");
     }
-    for (const char* name : {"Pear", "saves", "save", ".config"}) fs::create_directory(folder / name);
+    for (const char* name : {"Pear", "saves", "save", ".config"}) {
+      fs::create_directory(folder / name);
+    }
     fs::create_directory_symlink(folder / "saves", folder / "linked");
     fs::create_symlink(folder / "apple.zip", folder / "shortcut.zip");
     fs::create_symlink(folder / "gone", folder / "broken.zip");
