@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/app.h"
 #include "launcher/ui.h"
@@ -70,6 +71,7 @@ class AppPagesTest : public testing::Test {
     ImGuiWindow* window = nullptr;
     Frame(page, [&] {
       window = ImGui::GetCurrentWindow();
+      window->NavRectRel[0] = ImRect(0, 0, 0, 0);  // stays empty when there is no such widget
       ImGui::SetFocusID(id(), window);
     });
     Frame(page);
@@ -207,6 +209,39 @@ TEST_F(AppPagesTest, UsualLayoutIsSavedAtOnce) {
   EXPECT_EQ(saved.get("keyboard1", "up"), "Up");
   EXPECT_EQ(saved.get("keyboard2", "lp"), "none");
   EXPECT_EQ(saved.get("gamepad2", "lp"), "y");
+}
+
+TEST_F(AppPagesTest, FourOfFivePadsAreListedAndEveryPadIsOpenedOnce) {
+  ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD)) << SDL_GetError();
+  std::vector<SDL_JoystickID> attached;
+  for (int i = 0; i < 5; ++i) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = 6;
+    desc.nbuttons = 26;
+    desc.name = "Virtual pad";
+    attached.push_back(SDL_AttachVirtualJoystick(&desc));
+    ASSERT_NE(attached.back(), 0u) << SDL_GetError();
+  }
+  Frames(kControllers, 3);
+  EXPECT_EQ(app_->opened_pads, attached);
+  for (int row = 0; row < 5; ++row) {
+    ImRect rect = RectOf(kControllers, InRow(row, "###test"));
+    EXPECT_EQ(rect.GetWidth() > 0, row < 4) << "row " << row;
+  }
+  ClickWidget(kControllers, InRow(2, "###test"));
+  EXPECT_EQ(app_->test_pad, 2);
+
+  // A tested pad that went away: the last one is tested and nothing new is opened.
+  app_->test_pad = 9;
+  Frames(kControllers, 2);
+  EXPECT_EQ(app_->opened_pads, attached);
+
+  for (SDL_JoystickID id : attached) SDL_DetachVirtualJoystick(id);
+  Frames(kControllers, 2);
+  EXPECT_EQ(app_->opened_pads.size(), 5u);  // the list only grows
+  SDL_Quit();
 }
 
 }  // namespace
