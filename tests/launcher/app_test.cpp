@@ -314,7 +314,9 @@ TEST_F(AppTest, BindingCapture) {
     EXPECT_EQ(app->pads[0][down], c.pad_down == same ? old_down : c.pad_down);
     recomp::Ini settings(home / "settings.ini");
     settings.load();
-    if (c.saved_key) EXPECT_EQ(settings.get("keyboard1", "up"), c.saved_key);
+    if (c.saved_key) {
+      EXPECT_EQ(settings.get("keyboard1", "up"), c.saved_key);
+    }
   }
 }
 

@@ -17,9 +17,10 @@ const std::string kLauncher = std::string(TRVN_BINARY_DIR) + "/bin/trvn-launcher
 
 // Runs the launcher with its data folder in home. No display is named, so a message box
 // cannot wait for a click.
-int Launch(const fs::path& home, const std::string& arguments) {
+int Launch(const fs::path& home, const std::string& arguments,
+           const std::string& launcher = kLauncher) {
   std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEO_DRIVER=dummy TRVN_HOME='" +
-                        home.string() + "' timeout 120 '" + kLauncher + "' " + arguments +
+                        home.string() + "' timeout 120 '" + launcher + "' " + arguments +
                         " >/dev/null 2>&1";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -95,6 +96,29 @@ TEST(LauncherProgram, PlayWithoutAChosenSetEndsWithOne) {
   EXPECT_EQ(Launch(folder / "home", "--play"), 1);
   // Nothing was started, so no log folder was made.
   EXPECT_FALSE(fs::exists(folder / "home" / "logs"));
+}
+
+TEST(LauncherProgram, TheFeatureListComesFromTheGameProgramBesideIt) {
+  // A copy of the launcher in a folder whose name has blanks and a quote, beside a stand-in
+  // game program that notes its arguments and lists two features.
+  testfiles::TempFolder folder;
+  const fs::path beside = folder / "launcher \"copy\" dir";
+  fs::create_directories(beside);
+  fs::copy_file(kLauncher, beside / "trvn-launcher");
+  const fs::path noted = folder / "arguments.txt";
+  testfiles::WriteFile(beside / "trvn",
+                       "#!/bin/sh\n"
+                       "printf '%s|' \"$@\" > '" + noted.string() + "'\n"
+                       "printf 'speed\\tGame\\t0\\tFast\\tRuns faster\\n'\n"
+                       "printf 'look\\tVideo\\t2\\tLook\\tPicture\\tSharp|Soft\\n'\n");
+  fs::permissions(beside / "trvn", fs::perms::owner_all);
+  const std::string prefix = (folder / "features").string();
+  // Pages: 0 Game, 1 Features.
+  ASSERT_EQ(Launch(folder / "home", "--press 1 --screenshot '" + prefix + "'",
+                   (beside / "trvn-launcher").string()),
+            0);
+  EXPECT_EQ(testfiles::ReadFile(noted), "--list-features|");
+  EXPECT_TRUE(ReadPngSize(prefix + ".png").ok);
 }
 
 }  // namespace
