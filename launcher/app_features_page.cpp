@@ -33,7 +33,8 @@ void App::features_page(float width) {
 
   if (focus_search || ImGui::IsKeyChordPressed(ImGuiMod_Ctrl | ImGuiKey_F) ||
       ImGui::IsKeyChordPressed(ImGuiMod_Super | ImGuiKey_F)) {
-    ui::focus_next_item();
+    // The field takes the typing at once, not only the navigation focus.
+    ImGui::SetKeyboardFocusHere();
     focus_search = false;
   }
   // The kit scales the box's width; the content width is already in pixels.
