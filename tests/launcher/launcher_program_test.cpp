@@ -98,6 +98,35 @@ TEST(LauncherProgram, PlayWithoutAChosenSetEndsWithOne) {
   EXPECT_FALSE(fs::exists(folder / "home" / "logs"));
 }
 
+TEST(LauncherProgram, PlayStartsTheGameBesideItAndEndsWithItsCode) {
+  const fs::path set = fs::path(TRVN_BINARY_DIR) / "cartridge" / "trvnu.zip";
+  if (!fs::exists(set)) GTEST_SKIP() << "the test cartridge is not built";
+  testfiles::TempFolder folder;
+  const fs::path beside = folder / "bin";
+  fs::create_directories(beside);
+  fs::copy_file(kLauncher, beside / "trvn-launcher");
+  const fs::path home = folder / "home";
+  fs::create_directories(home);
+  testfiles::WriteFile(home / "launcher.ini", "[game]\nrom = " + set.string() + "\n");
+
+  // No game program beside the launcher: the start fails.
+  EXPECT_EQ(Launch(home, "--play", (beside / "trvn-launcher").string()), 1);
+
+  // A stand-in game program that notes its folder and arguments and ends with 7.
+  testfiles::WriteFile(beside / "trvn",
+                       "#!/bin/sh\n"
+                       "pwd > started.txt\n"
+                       "printf '%s|' \"$@\" >> started.txt\n"
+                       "echo to the log\n"
+                       "exit 7\n");
+  fs::permissions(beside / "trvn", fs::perms::owner_all);
+  EXPECT_EQ(Launch(home, "--play", (beside / "trvn-launcher").string()), 7);
+  std::string started = testfiles::ReadFile(home / "started.txt");
+  EXPECT_EQ(started.substr(0, started.find('\n')), fs::canonical(home).string());
+  EXPECT_NE(started.find("--rom|" + set.string() + "|"), std::string::npos) << started;
+  EXPECT_EQ(testfiles::ReadFile(home / "logs" / "game.log"), "to the log\n");
+}
+
 TEST(LauncherProgram, TheFeatureListComesFromTheGameProgramBesideIt) {
   // A copy of the launcher in a folder whose name has blanks and a quote, beside a stand-in
   // game program that notes its arguments and lists two features.
