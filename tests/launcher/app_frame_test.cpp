@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app_imgui.h"
 #include "launcher/app.h"
 #include "launcher/ui.h"
 #include "tests/temp_folder.h"
@@ -19,18 +20,7 @@ class AppFrameTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("TRVN_HOME", home_.path().c_str(), 1);
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.DisplaySize = ImVec2(980, 660);
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
-    io.ConfigNavEscapeClearFocusItem = false;
-    ui::set_dark(false);
-    ui::load_fonts();
-    ui::apply_style(1);
-    io.Fonts->Build();
+    StartAppImGui(ImVec2(980, 660), false);
     app_ = std::make_unique<App>(nullptr);
     for (int i = 0; i < 3; ++i) Frame();
   }

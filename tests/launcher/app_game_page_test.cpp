@@ -12,6 +12,7 @@
 
 #include <SDL3/SDL_filesystem.h>
 
+#include "app_imgui.h"
 #include "launcher/app.h"
 #include "launcher/ui.h"
 #include "tests/temp_folder.h"
@@ -31,18 +32,7 @@ class GamePageTest : public testing::Test {
     testfiles::WriteFile(files_ / "roms" / "sub" / "inner.zip", "x");
     testfiles::WriteFile(files_ / "notes.txt", "x");
 
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.DisplaySize = ImVec2(980, 660);
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
-    io.ConfigNavEscapeClearFocusItem = false;
-    ui::set_dark(true);
-    ui::load_fonts();
-    ui::apply_style(1);
-    io.Fonts->Build();
+    StartAppImGui(ImVec2(980, 660), true);
     description_.check = AnySet;
     description_.find_game_file = nullptr;
     Start();
