@@ -102,7 +102,10 @@ bool script_key(char c, bool down, SDL_WindowID window, SDL_Event& event) {
   switch (c) {
     case 'd': scancode = SDL_SCANCODE_DOWN; break;
     case 'e': scancode = SDL_SCANCODE_RETURN; break;
-    case 'f': scancode = SDL_SCANCODE_F; mod = SDL_KMOD_LCTRL; break;
+    case 'f':  // Ctrl+F: Control is let go with the F, or it would stay held after
+      scancode = SDL_SCANCODE_F;
+      mod = down ? SDL_KMOD_LCTRL : SDL_KMOD_NONE;
+      break;
     case 'l': scancode = SDL_SCANCODE_LEFT; break;
     case 'r': scancode = SDL_SCANCODE_RIGHT; break;
     case 's': scancode = SDL_SCANCODE_SPACE; break;

@@ -161,7 +161,8 @@ TEST(FrameScript, ScriptKeys) {
       EXPECT_EQ(event.key.scancode, c.scancode) << c.c;
       EXPECT_EQ(event.key.windowID, 7u);
       EXPECT_EQ(event.key.down, down);
-      EXPECT_EQ((event.key.mod & SDL_KMOD_LCTRL) != 0, c.control) << c.c;
+      // Control is held for the press only: held on the release, it would stay down.
+      EXPECT_EQ((event.key.mod & SDL_KMOD_LCTRL) != 0, c.control && down) << c.c;
     }
   }
   SDL_Event event;
