@@ -29,6 +29,19 @@ std::string SizeMessage(int width, int height) {
          " pixels";
 }
 
+// Both the picture's and the output's sizes; otherwise the message names the first bad one.
+bool SizesOk(int width, int height, int outWidth, int outHeight, std::string& message) {
+  if (!SizeOk(width, height)) {
+    message = SizeMessage(width, height);
+    return false;
+  }
+  if (!SizeOk(outWidth, outHeight)) {
+    message = SizeMessage(outWidth, outHeight);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Presenter::Open(SDL_Window* window, bool tryGpu, std::string& message) {
@@ -286,11 +299,7 @@ void Presenter::Close() {
 bool Presenter::Render(const uint32_t* pixels, int width, int height, int outWidth,
                        int outHeight, const SDL_FRect& rect, Scaling scaling,
                        std::vector<uint32_t>& out, std::string& message) {
-  if (!SizeOk(width, height) || !SizeOk(outWidth, outHeight)) {
-    message = SizeMessage(SizeOk(width, height) ? outWidth : width,
-                          SizeOk(width, height) ? outHeight : height);
-    return false;
-  }
+  if (!SizesOk(width, height, outWidth, outHeight, message)) return false;
   Presenter p;
   p.scaling = scaling;
   p.device_ = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false,
@@ -358,11 +367,7 @@ bool Presenter::Render(const uint32_t* pixels, int width, int height, int outWid
 bool Presenter::RenderSdl(const uint32_t* pixels, int width, int height, int outWidth,
                           int outHeight, const SDL_FRect& rect, Scaling scaling,
                           std::vector<uint32_t>& out, std::string& message) {
-  if (!SizeOk(width, height) || !SizeOk(outWidth, outHeight)) {
-    message = SizeMessage(SizeOk(width, height) ? outWidth : width,
-                          SizeOk(width, height) ? outHeight : height);
-    return false;
-  }
+  if (!SizesOk(width, height, outWidth, outHeight, message)) return false;
   SDL_Surface* surface = SDL_CreateSurface(outWidth, outHeight, SDL_PIXELFORMAT_XBGR8888);
   if (!surface) {
     message = SDL_GetError();

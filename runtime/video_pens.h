@@ -138,11 +138,10 @@ inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_
 #endif
 }
 
-// Layer pens starting at line position x, clipped to 0..width-1 (width at least 8): a group
-// that crosses an end of the line moves inside it with transparent pens in the places outside.
-inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
-                             uint16_t base, uint8_t slot) {
-  if (x + 8 <= 0 || x >= width) return;
+// Moves a group of eight pens at line position x inside 0..width-1 (width at least 8), with
+// transparent pens in the places outside; false when none of it is inside.
+[[gnu::always_inline]] inline bool ClipGroup8(int& x, int width, uint64_t& pens) {
+  if (x + 8 <= 0 || x >= width) return false;
   if (x < 0) {
     const int outside = 8 * -x;  // 8..56
     pens = pens >> outside | kClear << (64 - outside);
@@ -152,7 +151,14 @@ inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width,
     pens = pens << outside | kClear >> (64 - outside);
     x = width - 8;
   }
-  PutLayer8(colour + x, cover + x, pens, base, slot);
+  return true;
+}
+
+// Layer pens starting at line position x, clipped to 0..width-1 (width at least 8): a group
+// that crosses an end of the line moves inside it with transparent pens in the places outside.
+inline void PutLayer8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
+                             uint16_t base, uint8_t slot) {
+  if (ClipGroup8(x, width, pens)) PutLayer8(colour + x, cover + x, pens, base, slot);
 }
 
 #ifdef VELCOR_VIDEO_SSE2
@@ -263,17 +269,7 @@ inline void PutObject16(uint16_t* colour, uint8_t* cover, const uint8_t* first_g
 inline void PutObject8Clipped(uint16_t* colour, uint8_t* cover, int x, int width, uint64_t pens,
                               uint16_t base, const ObjectMask& mask) {
 #ifdef VELCOR_VIDEO_SSE2
-  // As for the layers: a group that crosses an end moves inside with transparent pens outside.
-  if (x + 8 <= 0 || x >= width) return;
-  if (x < 0) {
-    const int outside = 8 * -x;
-    pens = pens >> outside | kClear << (64 - outside);
-    x = 0;
-  } else if (x + 8 > width) {
-    const int outside = 8 * (x + 8 - width);
-    pens = pens << outside | kClear >> (64 - outside);
-    x = width - 8;
-  }
+  if (!ClipGroup8(x, width, pens)) return;
   // Eight pens in the low half; only the low halves of the results are stored.
   const __m128i p = _mm_cvtsi64_si128(int64_t(pens));
   const __m128i clear = _mm_cmpeq_epi8(p, _mm_set1_epi8(15));

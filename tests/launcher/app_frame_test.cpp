@@ -31,13 +31,7 @@ class AppFrameTest : public testing::Test {
     unsetenv("TRVN_HOME");
   }
 
-  void Frame() {
-    ImGui::GetIO().DeltaTime = 1.0f / 60;
-    ui::begin_frame(1.0f / 60);
-    ImGui::NewFrame();
-    app_->frame();
-    ImGui::Render();
-  }
+  void Frame() { AppFrame(*app_); }
   // A key pressed for one frame and released the next, then one more frame.
   void Tap(ImGuiKey key) {
     ImGui::GetIO().AddKeyEvent(key, true);

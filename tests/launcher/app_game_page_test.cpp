@@ -47,13 +47,7 @@ class GamePageTest : public testing::Test {
     unsetenv("TRVN_HOME");
   }
 
-  void Frame() {
-    ImGui::GetIO().DeltaTime = 1.0f / 60;
-    ui::begin_frame(1.0f / 60);
-    ImGui::NewFrame();
-    app_->frame();
-    ImGui::Render();
-  }
+  void Frame() { AppFrame(*app_); }
   // Keys held together for one frame, released the next, then one more frame.
   void Tap(std::initializer_list<ImGuiKey> keys) {
     for (ImGuiKey key : keys) ImGui::GetIO().AddKeyEvent(key, true);

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "launcher/app.h"
 #include "launcher/ui.h"
 
 inline void StartAppImGui(ImVec2 size, bool dark) {
@@ -19,4 +20,13 @@ inline void StartAppImGui(ImVec2 size, bool dark) {
   ui::load_fonts();
   ui::apply_style(1);
   io.Fonts->Build();
+}
+
+// One frame of the App at 60 frames a second.
+inline void AppFrame(App& app) {
+  ImGui::GetIO().DeltaTime = 1.0f / 60;
+  ui::begin_frame(1.0f / 60);
+  ImGui::NewFrame();
+  app.frame();
+  ImGui::Render();
 }
