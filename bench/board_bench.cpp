@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/machine.h"
+#include "runtime/board/machine.h"
 #include "shared/rom_set.h"
 #include "shared/trvn_roms.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "m68k_bench_program.h"
-#include "runtime/m68k.h"
+#include "runtime/m68k/m68k.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "port/frontend_services.h"
-#include "port/hud.h"
-#include "port/menu_model.h"
+#include "port/menu/hud.h"
+#include "port/menu/menu_model.h"
+#include "port/registry/frontend_services.h"
 
 namespace {
 

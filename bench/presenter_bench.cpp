@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "port/picture_fit.h"
-#include "port/presenter.h"
+#include "port/window/picture_fit.h"
+#include "port/window/presenter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runtime/qsound.h"
+#include "runtime/board/qsound.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runtime/video.h"
+#include "runtime/video/video.h"
 
 namespace {
 

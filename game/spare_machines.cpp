@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/game_entry.h"
-#include "runtime/archive.h"
-#include "runtime/machine.h"
+#include "runtime/board/machine.h"
+#include "runtime/state/archive.h"
 
 namespace velcor {
 

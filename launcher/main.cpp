@@ -13,7 +13,7 @@
 #include "launcher/options.h"
 #include "launcher/play_directly.h"
 #include "launcher/ui.h"
-#include "port/png_writer.h"
+#include "port/outputs/files.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "game/game_entry.h"
-#include "port/feature_values.h"
-#include "port/frontend_services.h"
-#include "port/game_memory.h"
-#include "port/game_registry.h"
-#include "port/hud.h"
-#include "port/menu_model.h"
-#include "port/picture_draw.h"
-#include "port/png_writer.h"
+#include "port/menu/hud.h"
+#include "port/menu/menu_model.h"
+#include "port/menu/picture_draw.h"
+#include "port/outputs/files.h"
 #include "port/port.h"
-#include "runtime/machine.h"
+#include "port/registry/feature_values.h"
+#include "port/registry/frontend_services.h"
+#include "port/registry/game_memory.h"
+#include "port/registry/game_registry.h"
+#include "runtime/board/machine.h"
 
 namespace port {
 

@@ -1,13 +1,11 @@
-#include "port/headless.h"
+#include "port/port.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "port/port.h"
-#include "port/present_test.h"
-#include "port/wav_writer.h"
-#include "runtime/machine.h"
+#include "port/outputs/files.h"
+#include "runtime/board/machine.h"
 
 namespace port {
 

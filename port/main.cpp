@@ -5,14 +5,11 @@
 
 #include "game/game_entry.h"
 #include "port/command_line.h"
-#include "port/game_registry.h"
-#include "port/headless.h"
 #include "port/launcher_handoff.h"
 #include "port/port.h"
-#include "port/port_features.h"
-#include "port/run_report.h"
-#include "port/window_loop.h"
-#include "runtime/hooks.h"
+#include "port/registry/game_registry.h"
+#include "port/registry/port_features.h"
+#include "runtime/dispatch/hooks.h"
 #include "shared/feature_list.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "port/menu.h"
-#include "port/movie.h"
+#include "port/menu/menu.h"
+#include "port/outputs/movie.h"
 #include "shared/rom_list.h"
 
 namespace velcor {
@@ -125,5 +125,21 @@ class Port {
 // The file named by a spec "F:FILE" when F is this frame (an empty name included); none
 // otherwise.
 std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame);
+
+// Runs the game in a window until it is closed, Quit is chosen or --frames frames have run.
+// 0 after a normal end; 1 when SDL, the window or the picture path cannot be set up.
+int RunWindowed(Port& port);
+
+// Ticks until --frames frames have run, Quit is chosen or the run is stopped for good; then
+// the present test and the WAV dump. Answers the exit code so far.
+int RunHeadless(Port& port);
+
+// --present-test: the run's last picture, as the window would show it, drawn off-screen by the
+// presenter into a PNG file. False with the presenter's message (or SDL's error) when the
+// picture could not be drawn; a PNG file that cannot be written is not a failure.
+bool PresentTest(const Port& port, std::string& message);
+
+// The --stats lines at the end of a run.
+void PrintStats(const Port& port, double seconds);
 
 }  // namespace port

@@ -1,13 +1,12 @@
 #include <cstdio>
 
 #include "game/game_entry.h"
-#include "port/feature_values.h"
-#include "port/frontend_services.h"
-#include "port/game_registry.h"
+#include "port/outputs/files.h"
 #include "port/port.h"
-#include "port/read_file.h"
-#include "port/replace_file.h"
-#include "runtime/machine.h"
+#include "port/registry/feature_values.h"
+#include "port/registry/frontend_services.h"
+#include "port/registry/game_registry.h"
+#include "runtime/board/machine.h"
 
 namespace port {
 

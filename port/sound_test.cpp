@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "port/port.h"
-#include "runtime/machine.h"
+#include "runtime/board/machine.h"
 
 namespace port {
 

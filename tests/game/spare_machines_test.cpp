@@ -6,8 +6,8 @@
 
 #include "game/game_entry.h"
 #include "game/spare_machines.h"
-#include "runtime/archive.h"
-#include "runtime/machine_fixture.h"
+#include "runtime/state/archive.h"
+#include "tests/runtime/board/machine_fixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "native_dispatch_program.h"
-#include "runtime/hooks.h"
-#include "runtime/m68k.h"
-#include "runtime/native_lookup.h"
+#include "runtime/dispatch/hooks.h"
+#include "runtime/dispatch/native_lookup.h"
+#include "runtime/m68k/m68k.h"
 #include "support/flat_bus.h"
 
 namespace velcor {
@@ -149,7 +149,7 @@ TEST(NativeDispatchDeath, HookInsideABlock) {
 }  // namespace velcor
 
 #include "native_dispatch_program_z80.h"
-#include "runtime/z80.h"
+#include "runtime/z80/z80.h"
 #include "support/flat_z80_bus.h"
 
 void zfn_0000(velcor::Z80& z);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "port/command_line.h"
-#include "port/feature_values.h"
-#include "port/frontend_services.h"
-#include "port/game_registry.h"
 #include "port/port.h"
-#include "run_program.h"
-#include "runtime/machine.h"
+#include "port/registry/feature_values.h"
+#include "port/registry/frontend_services.h"
+#include "port/registry/game_registry.h"
+#include "runtime/board/machine.h"
+#include "tests/port/run_program.h"
 #include "tests/temp_folder.h"
 
 namespace {

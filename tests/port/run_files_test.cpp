@@ -9,12 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "port/entries_file.h"
-#include "port/movie.h"
-#include "port/png_writer.h"
-#include "port/read_file.h"
-#include "port/replace_file.h"
-#include "port/wav_writer.h"
+#include "port/outputs/files.h"
+#include "port/outputs/movie.h"
 #include "tests/temp_folder.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "blend_reference.h"
-#include "port/font5x7.h"
-#include "port/frontend_services.h"
+#include "port/menu/font5x7.h"
 #include "port/port.h"
-#include "runtime/machine.h"
-#include "tests/runtime/machine_fixture.h"
+#include "port/registry/frontend_services.h"
+#include "runtime/board/machine.h"
+#include "tests/port/menu/blend_reference.h"
+#include "tests/runtime/board/machine_fixture.h"
 
 namespace {
 

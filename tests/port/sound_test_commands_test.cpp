@@ -8,8 +8,8 @@
 
 #include "port/port.h"
 #include "port/sound_test.h"
-#include "run_program.h"
-#include "runtime/machine.h"
+#include "runtime/board/machine.h"
+#include "tests/port/run_program.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "run_program.h"
+#include "tests/port/run_program.h"
 #include "tests/temp_folder.h"
 
 namespace {

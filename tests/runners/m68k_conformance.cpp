@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/m68k.h"
-#include "runtime/m68k_native.h"
+#include "runtime/m68k/m68k.h"
+#include "runtime/m68k/m68k_native.h"
 
 namespace {
 

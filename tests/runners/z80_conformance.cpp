@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "runtime/z80.h"
+#include "runtime/z80/z80.h"
 
 namespace {
 

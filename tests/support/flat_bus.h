@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "runtime/m68k.h"
+#include "runtime/m68k/m68k.h"
 
 namespace velcor::testing {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/z80.h"
+#include "runtime/z80/z80.h"
 
 namespace velcor::testing {
 

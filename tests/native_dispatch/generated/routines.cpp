@@ -1,8 +1,8 @@
 // Hand-translated routines and tables for program.s, in the shape the translator produces.
-#include "runtime/hooks.h"
-#include "runtime/m68k.h"
-#include "runtime/m68k_native.h"
-#include "runtime/native_lookup.h"
+#include "runtime/dispatch/hooks.h"
+#include "runtime/dispatch/native_lookup.h"
+#include "runtime/m68k/m68k.h"
+#include "runtime/m68k/m68k_native.h"
 #include "translated/native_code.h"
 
 namespace velcor {

@@ -1,6 +1,6 @@
 // Hand-translated sound routines and their table for program_z80.s.
-#include "runtime/native_lookup.h"
-#include "runtime/z80.h"
+#include "runtime/dispatch/native_lookup.h"
+#include "runtime/z80/z80.h"
 #include "translated/native_code.h"
 
 using velcor::Z80;

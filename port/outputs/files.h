@@ -1,0 +1,40 @@
+// The files a run reads whole and writes: the user's own files read safely, files replaced
+// whole, screenshots, sound dumps and the entries lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace port {
+
+// Largest file read whole (states, movies and the EEPROM file are far smaller).
+constexpr uint64_t kMaxWholeFile = 256ull << 20;
+
+// Reads the regular file at path into bytes. A missing file, a folder, a FIFO or a device, a
+// file above kMaxWholeFile or a short read answers false with "cannot read " and the path;
+// bytes is left as it was.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& message);
+
+// Writes bytes to a temporary file beside path, then renames it over path. On failure path is
+// untouched and no temporary file is left.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Screenshots: 8-bit RGB PNG from 0x00BBGGRR pixels, row by row, width per row. False when the
+// file cannot be written (nothing is reported).
+bool WritePng(const char* path, const uint32_t* pixels, unsigned width, unsigned height);
+
+constexpr uint32_t kSampleRate = 24038;
+
+// A run's sound as a WAV file, 16-bit stereo at kSampleRate: samples left, right, left,
+// right. False when the file cannot be written.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples);
+
+// Entries files: the places the game's code reached where the translator could not follow, one
+// hex address a line, merged run after run. Adds the addresses to the file (format "%06X\n" or
+// "%04X\n"). Writes the file anew and prints the count line when it had none or gained some;
+// otherwise leaves it untouched.
+void MergeEntryFile(const std::string& path, const std::vector<uint32_t>& addresses,
+                    const char* format);
+
+}  // namespace port

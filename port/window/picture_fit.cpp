@@ -1,0 +1,56 @@
+#include "port/window/picture_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace port {
+
+float PictureShape(int width, int height, Shape shape, float fill) {
+  switch (shape) {
+    case Shape::FourByThree:
+      return float(width) * 1.3333334f / 384.0f;
+    case Shape::SquarePixels:
+      return height > 0 ? float(width) / float(height) : 1.0f;
+    case Shape::Fill:
+      break;
+  }
+  return fill;
+}
+
+SDL_FRect FitPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
+                     Shape shape, Scaling scaling) {
+  float ratio;
+  if (shape == Shape::Fill)
+    ratio = windowHeight < 1 ? 1.0f : float(windowWidth) / float(windowHeight);
+  else
+    ratio = PictureShape(pictureWidth, pictureHeight, shape, 1.0f);
+
+  if (scaling == Scaling::WholePixels && pictureHeight > 0) {
+    int n = windowHeight / pictureHeight;
+    if (n >= 1) {
+      int w = -1, h = 0;
+      if (shape == Shape::Fill) {
+        w = windowWidth;
+        h = pictureHeight * n;
+      } else {
+        for (int k = n; k >= 1; --k) {
+          int kh = pictureHeight * k;
+          int kw = int(std::floor(double(ratio) * kh + 0.5));
+          if (windowWidth >= kw) {
+            w = kw;
+            h = kh;
+            break;
+          }
+        }
+      }
+      if (w >= 0)
+        return {float((windowWidth - w) / 2), float((windowHeight - h) / 2), float(w), float(h)};
+    }
+  }
+
+  float w = std::min(ratio * float(windowHeight), float(windowWidth));
+  float h = shape == Shape::Fill ? float(windowHeight) : w / ratio;
+  return {(float(windowWidth) - w) / 2, (float(windowHeight) - h) / 2, w, h};
+}
+
+}  // namespace port

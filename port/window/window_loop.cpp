@@ -1,0 +1,180 @@
+#include "port/port.h"
+
+#include <cstdio>
+
+#if TRVN_HAS_SDL
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "port/registry/frontend_services.h"
+#include "port/registry/game_registry.h"
+#include "port/registry/port_features.h"
+#include "port/window/audio_output.h"
+#include "port/window/pacing.h"
+#include "port/window/picture_fit.h"
+#include "port/window/presenter.h"
+#include "port/window/window_input.h"
+#include "runtime/board/machine.h"
+
+namespace port {
+
+namespace {
+
+constexpr int kLines = 224;
+
+// What the window was last sized for; kept for the whole program.
+struct WindowSizing {
+  int width = 0;
+  int scale = 0;
+  Shape shape = Shape::FourByThree;
+};
+
+WindowSizing& LastSizing() {
+  static WindowSizing sizing;
+  return sizing;
+}
+
+int PictureWidth() {
+  auto hook = velcor::TheGame().picture_width;
+  return hook ? std::clamp(hook(), 384, 512) : 384;
+}
+
+int Scale(const Port& port) { return port.scale >= 1 ? port.scale : WindowSize(); }
+
+int WindowWidth(int pictureWidth, int height) {
+  float fill = float(pictureWidth) * 4.0f / 3.0f / 384.0f;
+  return int(std::lroundf(PictureShape(pictureWidth, kLines, DisplayShape(), fill) * float(height)));
+}
+
+// The window follows the picture's width, the window size and the shape, unless it is full
+// screen or maximised.
+void FollowPicture(Port& port, SDL_Window* window) {
+  WindowSizing now{PictureWidth(), Scale(port), DisplayShape()};
+  WindowSizing& last = LastSizing();
+  if (now.width == last.width && now.scale == last.scale && now.shape == last.shape) return;
+  if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+    int height = now.scale * kLines;
+    if (now.scale == last.scale) SDL_GetWindowSize(window, nullptr, &height);
+    SDL_SetWindowSize(window, WindowWidth(now.width, height), height);
+  }
+  last = now;
+}
+
+}  // namespace
+
+int RunWindowed(Port& port) {
+  SDL_SetHint("SDL_AUDIO_DEVICE_SAMPLE_FRAMES", "256");
+  if (!port.settings_path.empty()) LiveBindings() = LoadBindings(port.settings_path, BindingTable());
+  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  WindowSizing& sizing = LastSizing();
+  sizing = {PictureWidth(), Scale(port), DisplayShape()};
+  int height = sizing.scale * kLines;
+  SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
+  if (port.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  if (std::getenv("VELCOR_HIDDEN_WINDOW")) flags |= SDL_WINDOW_HIDDEN;
+  WindowInput input;
+  input.window = SDL_CreateWindow("Torvane Recomp", WindowWidth(sizing.width, height), height, flags);
+  if (!input.window) {
+    std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+
+  const char* video = SDL_GetCurrentVideoDriver();
+  bool wantGpu = port.renderer != "sdl" && !(video && std::strcmp(video, "dummy") == 0);
+  Presenter presenter;
+  std::string message;
+  if (!presenter.Open(input.window, wantGpu, message)) {
+    std::fprintf(stderr, "SDL window: %s\n", message.c_str());
+    SDL_DestroyWindow(input.window);
+    SDL_Quit();
+    return 1;
+  }
+  if (wantGpu && !presenter.Device())
+    std::fprintf(stderr, "no GPU device (%s): the picture goes through SDL's renderer\n",
+                 message.c_str());
+  if (port.stats)
+    std::fprintf(stderr, "picture: %s\n",
+                 presenter.Device() ? SDL_GetGPUDeviceDriver(presenter.Device())
+                                    : SDL_GetRendererName(presenter.Renderer()));
+
+  bool audioLog = std::getenv("VELCOR_AUDIO_LOG") != nullptr;
+  port.menu.muted = port.muted;
+  AudioOutput audio;
+  audio.Open(audioLog);
+
+  std::vector<uint32_t> shown, drawnMenu;
+  velcor::Machine& machine = *port.machine;
+  uint64_t deadline = SDL_GetTicksNS();
+  while (!port.quit) {
+    if (port.frame_limit != 0 && port.frame >= port.frame_limit) break;
+    HandleEvents(port, input);
+    ReadControls(port, input);
+    FollowPicture(port, input.window);
+
+    int outWidth = 0, outHeight = 0;
+    presenter.Size(outWidth, outHeight);
+    presenter.scaling = DisplayScaling();
+    SDL_FRect rect = FitPicture(outWidth, outHeight, machine.rowWidth, kLines, DisplayShape(),
+                                presenter.scaling);
+
+    if (port.menu.IsOpen()) {
+      if (input.menu.redraw) {
+        drawnMenu = input.menu.picture;
+        port.menu.menu.Draw(drawnMenu.data(), int(input.menu.width), int(input.menu.height));
+        input.menu.redraw = false;
+      }
+      if (!drawnMenu.empty())
+        presenter.Show(drawnMenu.data(), int(input.menu.width), int(input.menu.height), rect);
+      SDL_Delay(8);
+      deadline = SDL_GetTicksNS();
+    } else {
+      int slow = port.stopped ? 1 : port.menu.SlowBy();
+      bool ran = port.Tick();
+      audio.SetMuted(audioLog || port.menu.muted);
+      if (ran) audio.Put(machine.samples, slow, port.frame);
+      machine.samples.clear();
+      port.Shown(shown);
+      presenter.Show(shown.data(), machine.rowWidth, kLines, rect);
+      if (!port.unthrottled && !velcor::FastForward()) {
+        uint64_t now = SDL_GetTicksNS();
+        PaceStep step = Pace(deadline, now);
+        if (step.wait) SDL_DelayPrecise(step.deadline - now);
+        deadline = step.deadline;
+      }
+    }
+    if (!input.running) break;
+  }
+
+  CloseGamepads(input);
+  audio.Close();
+  presenter.Close();
+  SDL_DestroyWindow(input.window);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace port
+
+#else
+
+namespace port {
+
+int RunWindowed(Port&) {
+  std::fprintf(stderr, "trvn: this build has no window (built without SDL); use --headless\n");
+  return 1;
+}
+
+}  // namespace port
+
+#endif

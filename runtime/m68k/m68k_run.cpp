@@ -1,0 +1,220 @@
+// The 68000 run loop: interrupts, idle waits, STOP, translated routines, hooks and the
+// interpreter, up to a cycle target.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/dispatch/hooks.h"
+#include "runtime/dispatch/native_lookup.h"
+#include "runtime/m68k/m68k.h"
+
+namespace velcor {
+
+namespace {
+
+// Every hook must sit where the translated code calls the hook runner, or outside any block.
+void CheckHooksAgainstCode(const NativeLookup& lookup, const NativeCode& code) {
+  for (const Hook& h : Hooks().list) {
+    bool hookPoint = false;
+    for (uint32_t point : code.hooks) {
+      if (point == h.address) {
+        hookPoint = true;
+        break;
+      }
+    }
+    if (hookPoint) continue;
+    if (lookup.RoutineAt(h.address)) {
+      std::fprintf(stderr,
+                   "the hook %s at %06X was added after the game's code was translated: the "
+                   "translated code must be generated again\n",
+                   h.name, h.address);
+      std::exit(1);
+    }
+    if (lookup.Inside(h.address)) {
+      std::fprintf(stderr, "the hook %s is at %06X, which is not where a block starts\n", h.name,
+                   h.address);
+      std::exit(1);
+    }
+  }
+}
+
+bool gHooksChecked = false;
+
+// One interpreted instruction as the run loop runs it.
+inline void InterpretOne(M68K& m) {
+  m.instructionCycles = 0;
+  m.computedFlow = false;
+  m.ExecuteAt(m.pc);
+  m.cycles += m.instructionCycles;
+  ++m.interpreted;
+  if (m.computedFlow) m.Record(m.pc);
+}
+
+// The turn's idle-wait step (waits come from rewrites and from loaded states).
+inline void IdleWait(M68K& m, uint64_t runTarget) {
+  uint64_t room = m.cycles < runTarget ? runTarget - m.cycles : 0;
+  uint64_t step = m.waitCycles < room ? m.waitCycles : room;
+  bool over = m.waitCycles <= room;
+  m.cycles += step;
+  m.waitCycles -= step;
+  if (over) {
+    if (m.waitFlag) m.workRam[m.waitFlag & 0xFFFF] = 0;
+    m.waitCycles = 0;
+    m.waitFlag = 0;
+    m.waiting = false;
+  }
+}
+
+// TakeInterrupt takes one exactly when the level is 7 or above the mask; the test is made here
+// first so that the common case costs no call.
+TRVN_ALWAYS_INLINE inline bool InterruptDue(const M68K& m) {
+  const unsigned level = m.interruptLevel;
+  return level == 7 || level > m.mask;
+}
+
+// A polling loop of two instructions: a move of a work-RAM operand into a data register, or a
+// test of one, at an absolute address (MOVE.B/W/L abs,Dn; TST.B/W/L abs), then a short
+// conditional branch back to it (Bcc.S, not BSR). Neither writes memory or calls the bus.
+bool IsPollLoop(const M68K& m, uint32_t p) {
+  if (p & 1) return false;
+  uint32_t length = 0;
+  auto word = [&m](uint32_t at) { return uint16_t(m.instructions[at] << 8 | m.instructions[at + 1]); };
+  if (uint64_t(p) + 8 > m.programSize) return false;
+  const uint16_t op = word(p);
+  const unsigned mode = op & 0x3F;  // the source field: 0x38 abs.W, 0x39 abs.L
+  if (mode != 0x38 && mode != 0x39) return false;
+  const bool move = (op & 0xC1C0) == 0x0000 && (op & 0x3000) != 0;  // MOVE to Dn, any size
+  const bool test = (op & 0xFF00) == 0x4A00 && (op & 0xC0) != 0xC0;  // TST.B/W/L
+  if (!move && !test) return false;
+  uint32_t address;
+  if (mode == 0x38) {
+    address = uint32_t(int32_t(int16_t(word(p + 2))));
+    length = 4;
+  } else {
+    if (uint64_t(p) + 10 > m.programSize) return false;
+    address = uint32_t(word(p + 2)) << 16 | word(p + 4);
+    length = 6;
+  }
+  address &= 0xFFFFFF;
+  if (address < 0xFF0000 || address > 0xFFFFFC) return false;
+  const uint16_t branch = word(p + length);
+  if ((branch & 0xF000) != 0x6000 || (branch & 0x0F00) == 0x0100) return false;
+  const int8_t displacement = int8_t(branch & 0xFF);
+  return displacement != 0 && p + length + 2 + uint32_t(int32_t(displacement)) == p;
+}
+
+// The registers, flags and states that a pass of a polling loop must leave as it found them.
+struct LoopState {
+  uint32_t d[8], a[8], otherSp;
+  uint8_t c, v, z, n, x, s, t, mask, stopped, level;
+  explicit LoopState(const M68K& m)
+      : otherSp(m.otherSp), c(m.c), v(m.v), z(m.z), n(m.n), x(m.x), s(m.s), t(m.t), mask(m.mask),
+        stopped(m.stopped), level(m.interruptLevel) {
+    std::memcpy(d, m.d, sizeof d);
+    std::memcpy(a, m.a, sizeof a);
+  }
+  bool operator==(const LoopState& o) const {
+    return std::memcmp(d, o.d, sizeof d) == 0 && std::memcmp(a, o.a, sizeof a) == 0 &&
+           otherSp == o.otherSp && c == o.c && v == o.v && z == o.z && n == o.n && x == o.x &&
+           s == o.s && t == o.t && mask == o.mask && stopped == o.stopped && level == o.level;
+  }
+};
+
+// Called between two turns in Interp mode (no hooks) at a PC just reached by a backward transfer.
+// When a polling loop begins there, one pass is run turn by turn, exactly as the turns would
+// run it. When that pass comes back to the loop with every register and flag unchanged, each
+// later pass does exactly the same: it reads the same memory (nothing in the loop writes, and
+// nothing else runs inside Run), takes the same branch and costs the same cycles, and no
+// interrupt can become due (the level and the mask are unchanged). So the passes that would
+// run in full before the target are counted at once: their cycles and instructions are added.
+// Whatever is left of the run (at most the first instruction of one more pass) is left to the
+// turns, as is any case where one of these conditions does not hold.
+void SkipPolls(M68K& m, uint64_t runTarget) {
+  const uint32_t p = m.pc;
+  if (!IsPollLoop(m, p)) return;
+  const LoopState before(m);
+  uint32_t passCycles[2];
+  for (uint32_t& instruction : passCycles) {
+    // The turn's checks; when any would act, the turn itself does it.
+    if (InterruptDue(m) || m.waiting || gAnyHook) return;
+    m.target = runTarget;
+    if (m.cycles >= runTarget || m.stopped) return;
+    InterpretOne(m);
+    instruction = m.instructionCycles;
+  }
+  if (m.pc != p || !(LoopState(m) == before) || InterruptDue(m) || m.waiting) return;
+  const uint64_t pass = uint64_t(passCycles[0]) + passCycles[1];
+  // Pass j from here runs in full when its second instruction still starts before the target.
+  if (pass == 0 || m.cycles + passCycles[0] >= runTarget) return;
+  const uint64_t passes = (runTarget - m.cycles - passCycles[0] - 1) / pass + 1;
+  m.cycles += passes * pass;
+  m.interpreted += 2 * passes;
+}
+
+// The turns of Run, made once for each mode so that no turn tests the mode.
+template <M68K::Mode kMode>
+void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
+  for (;;) {
+    if (InterruptDue(m) && m.TakeInterrupt()) [[unlikely]] {
+      m.cycles += 44;
+      m.Record(m.pc);
+    }
+    if (m.waiting && m.pc == m.waitPc && m.a[7] == m.waitSp) [[unlikely]] IdleWait(m, runTarget);
+    m.target = runTarget;
+    if (m.cycles >= runTarget) return;
+    if (m.stopped) [[unlikely]] {
+      m.cycles = runTarget;
+      return;
+    }
+    if constexpr (kMode == M68K::Mode::Native) {
+      if (auto routine = lookup.RoutineAt(m.pc)) {
+        m.nativeDepth = 0;
+        routine(m);
+        m.Record(m.pc);
+        continue;
+      }
+    }
+    if (gAnyHook && RunHook(m, m.pc)) continue;
+    InterpretOne(m);
+    if constexpr (kMode == M68K::Mode::Interp) {
+      if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]] SkipPolls(m, runTarget);
+    } else {
+      // Blocks, and Native where no routine begins: run on to the next block boundary.
+      while (!m.stopped && lookup.Inside(m.pc) && !lookup.RoutineAt(m.pc)) InterpretOne(m);
+    }
+  }
+}
+
+}  // namespace
+
+void M68K::RunChecked(uint64_t) {
+  std::fprintf(stderr, "this build cannot check translated code (build the check target)\n");
+  std::exit(1);
+}
+
+void M68K::Run(uint64_t runTarget, Mode mode) {
+  const NativeLookup& lookup = BuildNativeLookup();
+  target = runTarget;
+  if (!gHooksChecked) {
+    gHooksChecked = true;
+    CheckHooksAgainstCode(lookup, kNativeCode);
+  }
+  switch (mode) {
+    case Mode::Interp: return RunTurns<Mode::Interp>(*this, runTarget, lookup);
+    case Mode::Blocks: return RunTurns<Mode::Blocks>(*this, runTarget, lookup);
+    case Mode::Native: return RunTurns<Mode::Native>(*this, runTarget, lookup);
+    case Mode::Check: RunChecked(runTarget);
+  }
+}
+
+namespace native {
+
+void NotHere(M68K& m, uint32_t routine) {
+  std::fprintf(stderr, "translated routine %06X entered at %06X, where it has no block\n", routine,
+               m.pc);
+  std::abort();
+}
+
+}  // namespace native
+
+}  // namespace velcor

@@ -1,0 +1,94 @@
+// The window loop's controls applied to a run on the test cartridge.
+#include "port/window/controls_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/port.h"
+#include "port/registry/frontend_services.h"
+#include "port/registry/game_registry.h"
+#include "tests/port/run_program.h"
+
+namespace {
+
+constexpr uint16_t kLp = 0x10, kStart = 0x400, kCoin = 0x800, kUp = 8;
+
+class ControlsPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string zip = runprogram::CartridgeZip();
+    if (zip.empty()) GTEST_SKIP() << "the test cartridge is not built";
+    velcor::TheGame() = velcor::Game{};
+    velcor::SetSlowMotion(1);
+    port_.rom_path = zip;
+    port_.cpu_mode = "interp";
+    std::string message;
+    ASSERT_TRUE(port_.Init(message)) << message;
+    port_.input1 = 0x1234;
+    port_.input2 = 0x0567;
+  }
+  void TearDown() override { velcor::TheGame() = velcor::Game{}; }
+
+  void Pass(uint16_t held1, uint16_t held2, bool startBack = false, bool trigger = false,
+            bool service = false) {
+    port::DeviceState d;
+    d.held[0] = held1;
+    d.held[1] = held2;
+    d.start_back = startBack;
+    d.left_trigger = trigger;
+    d.service = service;
+    port::ApplyControls(port_, state_, screen_, d);
+  }
+
+  port::Port port_;
+  port::ControlsState state_;
+  port::MenuScreen screen_;
+};
+
+TEST_F(ControlsPass, WordsReachTheRunWithoutWhatStartBackHeldOver) {
+  Pass(kLp, kUp);
+  EXPECT_EQ(port_.input1, kLp);
+  EXPECT_EQ(port_.input2, kUp);
+  Pass(kStart | kCoin | kLp, 0, true);  // START+BACK opens the menu
+  EXPECT_TRUE(port_.menu.IsOpen());
+  EXPECT_TRUE(screen_.redraw);
+  EXPECT_EQ(screen_.height, 672u);
+  EXPECT_EQ(screen_.picture.size(), size_t(screen_.width) * screen_.height);
+  EXPECT_EQ(port_.input1, 0);
+  Pass(kStart | kCoin | kLp, 0, true);  // held: nothing new
+  EXPECT_TRUE(port_.menu.IsOpen());
+  Pass(kLp, 0);
+  EXPECT_EQ(port_.input1, 0);  // still held since START+BACK
+  Pass(0, 0);
+  Pass(kLp, 0);
+  EXPECT_EQ(port_.input1, kLp);
+}
+
+TEST_F(ControlsPass, AMovieOrMadeUpInputKeepsOnlyTheWords) {
+  for (bool movie : {true, false}) {
+    SCOPED_TRACE(movie ? "movie" : "made-up input");
+    port_.movie_path = movie ? "replay.txt" : "";
+    port_.auto_on = !movie;
+    port_.menu.Close();
+    state_ = {};
+    Pass(kLp, kUp, false, false, true);
+    EXPECT_EQ(port_.input1, 0x1234);
+    EXPECT_EQ(port_.input2, 0x0567);
+    EXPECT_TRUE(port_.service_held);
+    Pass(kStart | kCoin, 0, true);  // the menu still opens from a pad
+    EXPECT_TRUE(port_.menu.IsOpen());
+    Pass(0, 0);
+  }
+  // The left trigger still steps a stopped run.
+  port_.menu.Close();
+  port_.Key('p', 0);
+  ASSERT_TRUE(port_.stopped);
+  port_.Key('o', 0);
+  int32_t before = port_.single_frames;
+  Pass(0, 0, false, true);
+  EXPECT_EQ(port_.single_frames, before + 1);
+  EXPECT_EQ(port_.input1, 0x1234);
+}
+
+}  // namespace

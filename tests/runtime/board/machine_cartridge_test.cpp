@@ -1,0 +1,182 @@
+// The whole board running our test cartridge, loaded from its zip like any ROM set: pictures,
+// sound, the EEPROM's boot counter, and a state saved halfway that replays the rest exactly.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/board/machine.h"
+#include "shared/rom_set.h"
+#include "shared/trvn_roms.h"
+
+namespace velcor {
+namespace {
+
+const std::string kCartridgeDir = std::string(TRVN_BINARY_DIR) + "/cartridge";
+
+uint64_t Fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+uint64_t PictureHash(const Machine& m) {
+  return Fnv(m.picture.data(), size_t(m.rowWidth) * Machine::kPictureHeight * 4);
+}
+
+// An RGB PNG of the picture, for people to look at.
+void WritePng(const Machine& m, const std::string& path) {
+  const int w = m.rowWidth, h = Machine::kPictureHeight;
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t(h) * (1 + 3 * w));
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = m.picture[size_t(y) * w + x];
+      raw.insert(raw.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
+    }
+  }
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+  packed.resize(packedSize);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = uint32_t(data.size());
+    png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    const size_t from = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uint32_t crc = uint32_t(crc32(0, png.data() + from, uInt(png.size() - from)));
+    png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+  };
+  chunk("IHDR", {0, 0, uint8_t(w >> 8), uint8_t(w), 0, 0, uint8_t(h >> 8), uint8_t(h), 8, 2, 0, 0, 0});
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+}
+
+// The fixed input sequence: both players walk about and press buttons now and then, player 1
+// presses start (the tune) and coin (the drum).
+void SetInputs(Machine& m, int frame) {
+  static const uint16_t kP1[] = {0x0001, 0x0009, 0x0010, 0x0000, 0x0002, 0x0086, 0x0400, 0x0000,
+                                 0x0004, 0x0200, 0x0800, 0x0000, 0x0008, 0x0021, 0x0000, 0x0140};
+  static const uint16_t kP2[] = {0x0002, 0x0000, 0x0006, 0x0080, 0x0001, 0x0000, 0x0210, 0x0008};
+  m.input1 = kP1[(frame / 19) % 16];
+  m.input2 = kP2[(frame / 23) % 8];
+}
+
+// Samples made once the sound clock has reached c.
+uint64_t SamplesBy(uint64_t c) {
+  return c < SampleTime(0) ? 0 : (c + 1) * Machine::kSampleRate / Machine::kSoundClock +
+                                     ((c + 1) * Machine::kSampleRate % Machine::kSoundClock != 0) - 1;
+}
+
+struct Frame {
+  uint64_t picture, ram;
+  std::vector<int16_t> samples;
+  bool operator==(const Frame&) const = default;
+};
+
+Frame Record(Machine& m, int frame) {
+  m.samples.clear();
+  SetInputs(m, frame);
+  m.RunFrame();
+  return {PictureHash(m), Fnv(m.workRam.data(), m.workRam.size()), m.samples};
+}
+
+class Cartridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string zip = kCartridgeDir + "/trvnu.zip";
+    if (!std::filesystem::exists(zip)) GTEST_SKIP() << "no cartridge at " << zip;
+    std::string error;
+    ASSERT_TRUE(LoadRomSet(zip, trvn::ParsedRomLists(), set, error)) << error;
+  }
+  RomSet set;
+};
+
+TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
+  auto board = std::make_unique<Machine>(set);
+  Machine& m = *board;
+  ASSERT_FALSE(m.soundDriver);
+
+  // Frames whose pictures are kept: golden hashes, and PNGs in build/cartridge/frames.
+  // The hashes belong to the cartridge as it is built now and to the processors' timing: a
+  // change to either changes them, and they are then taken anew from a run whose PNGs look
+  // right.
+  const std::map<int, uint64_t> golden = {
+      {1, 4380098041221948197ull},   {60, 13135535742818161802ull},
+      {150, 3048899177610279885ull}, {300, 15344874590327547698ull},
+      {450, 14025027714321405414ull}, {600, 5176170410373389358ull},
+  };
+  std::filesystem::create_directories(kCartridgeDir + "/frames");
+
+  std::vector<Frame> frames(601);
+  std::vector<uint8_t> state;
+  uint64_t loud = 0;
+  for (int f = 1; f <= 600; ++f) {
+    const uint64_t clock = m.z80.cycles;
+    frames[f] = Record(m, f);
+    const size_t pairs = frames[f].samples.size() / 2;
+    // 369 pairs in the first frame, then 403 (404 now and then, as the clock's remainder
+    // builds up); a running Z80 can bring a sample due just after the frame's end into it.
+    EXPECT_EQ(pairs, SamplesBy(m.z80.cycles) - SamplesBy(clock)) << f;
+    if (f == 1) {
+      EXPECT_TRUE(pairs == 369 || pairs == 370) << pairs;
+    } else {
+      EXPECT_TRUE(pairs >= 402 && pairs <= 405) << f << ": " << pairs;
+    }
+    for (int16_t s : frames[f].samples) loud += s > 256 || s < -256;
+    if (auto g = golden.find(f); g != golden.end()) {
+      char name[64];
+      std::snprintf(name, sizeof name, "/frames/frame_%03d.png", f);
+      WritePng(m, kCartridgeDir + name);
+      EXPECT_EQ(frames[f].picture, g->second) << "picture of frame " << f << " (" << name << ")";
+    }
+    if (f == 300) {
+      Archive ar{&state, 0, true, true};
+      m.Serialize(ar);
+    }
+  }
+  EXPECT_EQ(m.frameCounter, 600u);
+  EXPECT_GT(loud, 600u * 100) << "the cartridge's sound is (nearly) silent";
+
+  // The boot counter: a new EEPROM counts the first boot, a kept one counts on.
+  EXPECT_TRUE(m.eeprom.changed);
+  EXPECT_EQ(m.eeprom.words[0], 0x5456);
+  EXPECT_EQ(m.eeprom.words[1], 1);
+  {
+    auto again = std::make_unique<Machine>(set);
+    again->eeprom.words = m.eeprom.words;
+    for (int f = 1; f <= 30; ++f) Record(*again, f);
+    EXPECT_EQ(again->eeprom.words[1], 2);
+  }
+
+  // The state of frame 300, loaded into a fresh board, replays frames 301 to 600 exactly.
+  auto replay = std::make_unique<Machine>(set);
+  Record(*replay, 1);
+  Archive ar{&state, 0, false, true};
+  replay->Serialize(ar);
+  ASSERT_TRUE(ar.ok);
+  ASSERT_EQ(ar.position, state.size());
+  for (int f = 301; f <= 600; ++f) {
+    Frame again = Record(*replay, f);
+    ASSERT_EQ(again.picture, frames[f].picture) << "frame " << f;
+    ASSERT_EQ(again.ram, frames[f].ram) << "frame " << f;
+    ASSERT_EQ(again.samples, frames[f].samples) << "frame " << f;
+  }
+  EXPECT_EQ(replay->workRam, m.workRam);
+  EXPECT_EQ(replay->graphicsRam, m.graphicsRam);
+}
+
+}  // namespace
+}  // namespace velcor
