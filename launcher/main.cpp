@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "launcher/app.h"
+#include "launcher/app/app.h"
 #include "launcher/key_script.h"
 #include "launcher/options.h"
 #include "launcher/play_directly.h"
-#include "launcher/ui.h"
+#include "launcher/ui/ui.h"
 #include "port/outputs/files.h"
 
 namespace {
