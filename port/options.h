@@ -22,8 +22,8 @@ struct Options {
   std::string keys_script;           // --keys
   std::string dump_ram;              // --dump-ram F:FILE
   std::string pokes;                 // --poke
-  uint32_t watch_low = 1;            // --watch LOW[-HIGH], the LOW; none while above watch_high
-  uint32_t watch_high = 0;           // --watch LOW[-HIGH], the HIGH (LOW when none)
+  uint32_t watch_low = 1;            // --watch LOW[-HIGH], the LOW; above watch_high: no watch
+  uint32_t watch_high = 0;           // --watch LOW[-HIGH], the HIGH (LOW when no HIGH)
   std::string trace;                 // --trace LOW-HIGH:FILE
   bool check_rewrites = false;       // --check-rewrites
   bool no_rewrites = false;          // --no-rewrites
