@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "port/port.h"
-
 namespace port {
 
 namespace {
@@ -72,122 +70,122 @@ void PrintUsage() {
                kTitle, kSetName);
 }
 
-Options ReadOptions(int argc, char** argv, Port& p) {
+ReadResult ReadOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; i++) {
     const std::string option = argv[i];
     // The value of an option that takes one: the next argument, or "" at the end.
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
 
     if (option == "--rom") {
-      p.rom_path = value();
+      o.rom_path = value();
     } else if (option == "--eeprom") {
-      p.eeprom_path = value();
+      o.eeprom_path = value();
     } else if (option == "--cpu") {
-      p.cpu_mode = value();
+      o.cpu_mode = value();
     } else if (option == "--sound") {
-      p.sound_side = value();
+      o.sound_side = value();
     } else if (option == "--sound-test") {
       std::string v = value();
-      p.sound_test_seed = Decimal(v.c_str());
-      p.sound_test_every = 30;
-      if (const char* n = After(v, ':')) p.sound_test_every = std::atoi(n);
-      if (p.sound_test_every < 2) p.sound_test_every = 1;
+      o.sound_test_seed = Decimal(v.c_str());
+      o.sound_test_every = 30;
+      if (const char* n = After(v, ':')) o.sound_test_every = std::atoi(n);
+      if (o.sound_test_every < 2) o.sound_test_every = 1;
     } else if (option == "--scale") {
-      p.scale = std::atoi(value().c_str());
+      o.scale = std::atoi(value().c_str());
     } else if (option == "--fullscreen") {
-      p.fullscreen = true;
+      o.fullscreen = true;
     } else if (option == "--mute") {
-      p.muted = true;
+      o.muted = true;
     } else if (option == "--unthrottled") {
-      p.unthrottled = true;
+      o.unthrottled = true;
     } else if (option == "--headless") {
-      p.headless = true;
+      o.headless = true;
     } else if (option == "--frames") {
-      p.frame_limit = Decimal(value().c_str());
+      o.frame_limit = Decimal(value().c_str());
     } else if (option == "--shot-every") {
       std::string v = value();
-      p.shot_every = Decimal(v.c_str());
+      o.shot_every = Decimal(v.c_str());
       const char* prefix = After(v, ':');
-      p.shot_prefix = prefix ? prefix : "shot_";
+      o.shot_prefix = prefix ? prefix : "shot_";
     } else if (option == "--hash-log") {
-      p.hash_log_path = value();
+      o.hash_log_path = value();
     } else if (option == "--hash-picture") {
-      p.hash_picture = true;
+      o.hash_picture = true;
     } else if (option == "--hash-game") {
-      p.hash_game = true;
+      o.hash_game = true;
     } else if (option == "--renderer") {
-      p.renderer = value();
+      o.renderer = value();
     } else if (option == "--present-test") {
-      p.present_test = value();
+      o.present_test = value();
     } else if (option == "--present-size") {
       std::string v = value();
-      p.present_width = std::atoi(v.c_str());
+      o.present_width = std::atoi(v.c_str());
       const char* h = After(v, 'x');
-      p.present_height = h ? std::atoi(h) : 0;
+      o.present_height = h ? std::atoi(h) : 0;
     } else if (option == "--cpu-speed") {
-      p.cpu_speed = std::atoi(value().c_str());
-      if (p.cpu_speed < 2) p.cpu_speed = 1;
+      o.cpu_speed = std::atoi(value().c_str());
+      if (o.cpu_speed < 2) o.cpu_speed = 1;
     } else if (option == "--movie") {
-      p.movie_path = value();
+      o.movie_path = value();
     } else if (option == "--record") {
-      p.record_path = value();
+      o.record_path = value();
     } else if (option == "--auto") {
       std::string v = value();
-      p.auto_on = true;
-      p.auto_seed = Decimal(v.c_str());
-      p.auto_from = 0;
-      p.auto_players = 2;
+      o.auto_on = true;
+      o.auto_seed = Decimal(v.c_str());
+      o.auto_from = 0;
+      o.auto_players = 2;
       if (const char* from = After(v, ':')) {
-        p.auto_from = Decimal(from);
-        if (const char* n = std::strchr(from, ':')) p.auto_players = std::atoi(n + 1);
+        o.auto_from = Decimal(from);
+        if (const char* n = std::strchr(from, ':')) o.auto_players = std::atoi(n + 1);
       }
     } else if (option == "--test-switch") {
       std::string v = value();
-      p.test_switch_from = Decimal(v.c_str());
+      o.test_switch_from = Decimal(v.c_str());
       const char* to = After(v, ':');
-      p.test_switch_to = to ? Decimal(to) : UINT64_MAX;
+      o.test_switch_to = to ? Decimal(to) : UINT64_MAX;
     } else if (option == "--record-entries") {
-      p.entries_path = value();
+      o.entries_path = value();
     } else if (option == "--state-save") {
-      p.state_save = value();
+      o.state_save = value();
     } else if (option == "--state-load") {
-      p.state_load = value();
+      o.state_load = value();
     } else if (option == "--stats") {
-      p.stats = true;
+      o.stats = true;
     } else if (option == "--list-features") {
-      return Options::ListFeatures;
+      return ReadResult::ListFeatures;
     } else if (option == "--settings") {
-      p.settings_path = value();
+      o.settings_path = value();
     } else if (option == "--features") {
-      p.features = value();
+      o.features = value();
     } else if (option == "--watch") {
       std::string v = value();
-      p.watch_low = Hex(v.c_str());
+      o.watch_low = Hex(v.c_str());
       const char* high = After(v, '-');
-      p.watch_high = high ? Hex(high) : p.watch_low;
-      p.cpu_mode = "blocks";
+      o.watch_high = high ? Hex(high) : o.watch_low;
+      o.cpu_mode = "blocks";
     } else if (option == "--check-rewrites") {
-      p.check_rewrites = true;
+      o.check_rewrites = true;
     } else if (option == "--no-rewrites") {
-      p.no_rewrites = true;
+      o.no_rewrites = true;
     } else if (option == "--trace") {
-      p.trace = value();
+      o.trace = value();
     } else if (option == "--dump-ram") {
-      p.dump_ram = value();
+      o.dump_ram = value();
     } else if (option == "--poke") {
-      p.pokes = value();
+      o.pokes = value();
     } else if (option == "--keys") {
-      p.keys_script = value();
+      o.keys_script = value();
     } else if (option == "--menu") {
-      p.menu_script = value();
+      o.menu_script = value();
     } else if (option == "--audio-dump") {
-      p.audio_dump_path = value();
+      o.audio_dump_path = value();
     } else {
       PrintUsage();
-      return Options::Usage;
+      return ReadResult::Usage;
     }
   }
-  return Options::Run;
+  return ReadResult::Run;
 }
 
 }  // namespace port

@@ -71,7 +71,7 @@ std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame
 }
 
 void Port::RunKeys() {
-  const std::string& keys = keys_script;
+  const std::string& keys = options.keys_script;
   size_t at = 0;
   while (at <= keys.size()) {
     size_t colon = keys.find(':', at);
@@ -103,7 +103,7 @@ bool Port::Stuck() const {
   if (!stopped || single_frames > 0 || velcor::FastForward()) return false;
   // p and o change stepping, and a command (c, k) can switch fast-forward on; look for one
   // still to come.
-  const std::string& keys = keys_script;
+  const std::string& keys = options.keys_script;
   size_t at = 0;
   while (true) {
     size_t colon = keys.find(':', at);
@@ -120,7 +120,7 @@ bool Port::Stuck() const {
 bool Port::Tick() {
   RunKeys();
   ticks++;
-  auto limitReached = [&] { return frame_limit != 0 && frame >= frame_limit; };
+  auto limitReached = [&] { return options.frame_limit != 0 && frame >= options.frame_limit; };
   if (velcor::FastForward()) {
     for (int i = 0; i < 120 && velcor::FastForward() && !limitReached(); i++) {
       RunFrame();
@@ -140,7 +140,7 @@ bool Port::Tick() {
 }
 
 void Port::MadeUpInput() {
-  int players = auto_players;
+  int players = options.auto_players;
   for (int i = 0; i < players; i++) {
     auto_state = XorShift(auto_state);
     if ((auto_state & 7) != 0) continue;
@@ -154,11 +154,11 @@ void Port::MadeUpInput() {
 }
 
 void Port::RunMenuScript() {
-  size_t first = menu_script.find(':');
+  size_t first = options.menu_script.find(':');
   if (first == std::string::npos) return;
-  if (std::strtoull(menu_script.c_str(), nullptr, 10) != frame) return;
-  size_t second = menu_script.find(':', first + 1);
-  std::string keys = menu_script.substr(
+  if (std::strtoull(options.menu_script.c_str(), nullptr, 10) != frame) return;
+  size_t second = options.menu_script.find(':', first + 1);
+  std::string keys = options.menu_script.substr(
       first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
   menu.Open(true);
   for (char c : keys) {
@@ -170,7 +170,7 @@ void Port::RunMenuScript() {
     unsigned width = 0, height = 0;
     MenuPicture(picture, width, height);
     menu.menu.Draw(picture.data(), int(width), int(height));
-    WritePng(menu_script.c_str() + second + 1, picture.data(), width, height);
+    WritePng(options.menu_script.c_str() + second + 1, picture.data(), width, height);
   }
   menu.Close();
 }
@@ -179,23 +179,23 @@ void Port::RunFrame() {
   velcor::Machine& m = *machine;
   velcor::ClearSpareRan();
 
-  if (!movie_path.empty()) {
+  if (!options.movie_path.empty()) {
     auto it = replay.entries.find(frame);
     if (it != replay.entries.end()) {
       input1 = it->second.first;
       input2 = it->second.second;
     }
-  } else if (auto_on && frame >= auto_from) {
+  } else if (options.auto_on && frame >= options.auto_from) {
     MadeUpInput();
   }
 
-  if (!record_path.empty() && (input1 != recorded1 || input2 != recorded2)) {
+  if (!options.record_path.empty() && (input1 != recorded1 || input2 != recorded2)) {
     recording.entries[frame] = {input1, input2};
     recorded1 = input1;
     recorded2 = input2;
   }
 
-  if (!menu_script.empty()) RunMenuScript();
+  if (!options.menu_script.empty()) RunMenuScript();
 
   uint16_t word1 = input1, word2 = input2;
   if (coin_pulse > 0) {
@@ -217,11 +217,11 @@ void Port::RunFrame() {
     test = true;
     test_pulse--;
   } else {
-    test = frame >= test_switch_from && frame < test_switch_to;
+    test = frame >= options.test_switch_from && frame < options.test_switch_to;
   }
   m.test = test;
 
-  if (std::optional<std::string> file = FrameArgument(state_load, frame)) {
+  if (std::optional<std::string> file = FrameArgument(options.state_load, frame)) {
     std::string message;
     if (!LoadState(*file, message)) std::fprintf(stderr, "%s\n", message.c_str());
   }
@@ -229,7 +229,7 @@ void Port::RunFrame() {
   const velcor::Game& game = velcor::TheGame();
   if (game.before_frame) game.before_frame(m);
   m.RunFrame();
-  if (sound_test_seed != 0) SoundTest();
+  if (options.sound_test_seed != 0) SoundTest();
   if (game.after_frame) game.after_frame(m);
   frame++;
 
@@ -241,9 +241,9 @@ void Port::RunFrame() {
   m.input2 = word2;
   RunAhead();
 
-  if (shot_every != 0 && frame % shot_every == 0) {
+  if (options.shot_every != 0 && frame % options.shot_every == 0) {
     char name[512];
-    std::snprintf(name, sizeof name, "%s%06llu.png", shot_prefix.c_str(),
+    std::snprintf(name, sizeof name, "%s%06llu.png", options.shot_prefix.c_str(),
                   static_cast<unsigned long long>(frame));
     std::vector<uint32_t> picture;
     Shown(picture);
@@ -255,7 +255,7 @@ void Port::RunFrame() {
 void Port::AfterFrameOutputs() {
   velcor::Machine& m = *machine;
 
-  const char* s = pokes.c_str();
+  const char* s = options.pokes.c_str();
   while (*s) {
     char* end;
     unsigned long address = std::strtoul(s, &end, 16);
@@ -267,10 +267,10 @@ void Port::AfterFrameOutputs() {
     if (*s == ',') s++;
   }
 
-  if (!trace.empty()) {
+  if (!options.trace.empty()) {
     Trace& t = TheTrace();
     if (!t.file) {
-      const char* spec = trace.c_str();
+      const char* spec = options.trace.c_str();
       t.low = uint16_t(std::strtoul(spec, nullptr, 16));
       const char* dash = std::strchr(spec, '-');
       t.high = uint16_t(std::strtoul(dash ? dash + 1 : spec, nullptr, 16));
@@ -283,7 +283,7 @@ void Port::AfterFrameOutputs() {
     }
   }
 
-  if (std::optional<std::string> file = FrameArgument(dump_ram, frame)) {
+  if (std::optional<std::string> file = FrameArgument(options.dump_ram, frame)) {
     WriteBytes(*file, m.workRam.data(), m.workRam.size());
     WriteBytes(*file + ".video", m.graphicsRam.data(), m.graphicsRam.size());
     WriteBytes(*file + ".objects", m.objectRam.data(), m.objectRam.size());
@@ -300,7 +300,7 @@ void Port::AfterFrameOutputs() {
     WriteBytes(*file + ".regs", regs.data(), regs.size());
   }
 
-  if (std::optional<std::string> file = FrameArgument(state_save, frame)) {
+  if (std::optional<std::string> file = FrameArgument(options.state_save, frame)) {
     std::string message;
     if (!SaveState(*file, message)) std::fprintf(stderr, "%s\n", message.c_str());
   }

@@ -11,9 +11,9 @@ namespace port {
 
 int RunHeadless(Port& p) {
   std::vector<int16_t> sound;
-  bool dump = !p.audio_dump_path.empty();
+  bool dump = !p.options.audio_dump_path.empty();
   if (!p.quit) {
-    while (p.frame_limit == 0 || p.frame < p.frame_limit) {
+    while (p.options.frame_limit == 0 || p.frame < p.options.frame_limit) {
       if (p.Tick()) {
         std::vector<int16_t>& samples = p.machine->samples;
         if (dump) sound.insert(sound.end(), samples.begin(), samples.end());
@@ -24,14 +24,14 @@ int RunHeadless(Port& p) {
     }
   }
   int code = 0;
-  if (!p.present_test.empty()) {
+  if (!p.options.present_test.empty()) {
     std::string message;
     if (!PresentTest(p, message)) {
       std::fprintf(stderr, "--present-test: %s\n", message.c_str());
       code = 1;
     }
   }
-  if (dump) WriteWav(p.audio_dump_path, sound);
+  if (dump) WriteWav(p.options.audio_dump_path, sound);
   return code;
 }
 

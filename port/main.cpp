@@ -31,12 +31,12 @@ int main(int argc, char** argv) {
   if (noArguments && port::StartLauncher()) return 0;
 
   port::Port run;
-  switch (port::ReadOptions(argc, argv, run)) {
-    case port::Options::Usage:
+  switch (port::ReadOptions(argc, argv, run.options)) {
+    case port::ReadResult::Usage:
       return 2;
-    case port::Options::ListFeatures:
+    case port::ReadResult::ListFeatures:
       return ListFeatures();
-    case port::Options::Run:
+    case port::ReadResult::Run:
       break;
   }
 
@@ -45,24 +45,24 @@ int main(int argc, char** argv) {
     if (noArguments)
       message += "\n\nStart the game with its launcher (trvn-launcher), which passes it your ROM set.";
     std::fprintf(stderr, "%s: %s\n", "Torvane", message.c_str());
-    if (!run.headless) port::ShowErrorBox(message.c_str());
+    if (!run.options.headless) port::ShowErrorBox(message.c_str());
     return 1;
   }
   auto start = std::chrono::steady_clock::now();
 
   int code;
-  if (run.headless) {
+  if (run.options.headless) {
     code = port::RunHeadless(run);
   } else {
     code = port::RunWindowed(run);
   }
 
-  if (run.stats) {
+  if (run.options.stats) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     port::PrintStats(run, seconds);
   }
   run.Finish();
-  if (run.check_rewrites && !velcor::ReportRewrites()) code = 4;
+  if (run.options.check_rewrites && !velcor::ReportRewrites()) code = 4;
   return code;
 }

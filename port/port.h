@@ -1,6 +1,6 @@
-// The game program's run state: every option, the ROM set, the board, the frame count, the
-// players' input words, the movies, the hash log, the made-up input, the menu, stepping,
-// pulses and the quit flag. One lives in main for the whole run.
+// The game program's run: the options it was started with and its state: the ROM set, the
+// board, the frame count, the players' input words, the movies, the hash log, the made-up input,
+// the menu, stepping, pulses and the quit flag. One lives in main for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "port/menu/menu.h"
+#include "port/options.h"
 #include "port/outputs/movie.h"
 #include "shared/rom_list.h"
 
@@ -57,45 +58,13 @@ class Port {
   // left that could start it again.
   bool Stuck() const;
 
-  // Options.
-  std::string rom_path = "rom";
-  std::string eeprom_path;
-  std::string movie_path;
-  std::string record_path;
-  std::string shot_prefix;
-  std::string hash_log_path;
-  std::string entries_path;
-  std::string audio_dump_path;
-  std::string settings_path;
-  std::string features;
-  std::string menu_script;
-  std::string keys_script;
-  std::string dump_ram;
-  std::string pokes;
-  uint32_t watch_low = 1, watch_high = 0;
-  std::string trace;
-  bool check_rewrites = false, no_rewrites = false;
-  std::string cpu_mode;
-  std::string sound_side;
-  std::string state_save, state_load;
-  uint64_t frame_limit = 0;
-  uint64_t shot_every = 0;
-  uint64_t auto_seed = 0;
-  uint64_t sound_test_seed = 0;
-  int32_t sound_test_every = 30;
-  uint64_t auto_from = 0;
-  int32_t auto_players = 2;
-  uint64_t test_switch_from = 0, test_switch_to = 0;
-  bool auto_on = false, headless = false, muted = false, unthrottled = false,
-       fullscreen = false, stats = false, hash_picture = false, hash_game = false;
-  int32_t cpu_speed = 1;
-  std::string renderer;
-  std::string present_test;
-  int32_t present_width = 0, present_height = 0;
-  int32_t scale = 0;
+  // What the command line asked for.
+  Options options;
 
   // Run.
   velcor::RomSet rom;
+  // The 68000's mode in effect: --cpu's, or the one Init picked when none was given.
+  std::string active_cpu_mode;
   std::unique_ptr<velcor::Machine> machine;
   uint64_t frame = 0;
   uint16_t input1 = 0, input2 = 0;

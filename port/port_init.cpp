@@ -22,12 +22,12 @@ Port::~Port() {
 }
 
 bool Port::Init(std::string& message) {
-  if (!velcor::LoadRomSet(rom_path, trvn::ParsedRomLists(), rom, message)) return false;
+  if (!velcor::LoadRomSet(options.rom_path, trvn::ParsedRomLists(), rom, message)) return false;
 
   machine.reset();
   machine = std::make_unique<velcor::Machine>(rom);
   velcor::Machine& m = *machine;
-  m.speed = cpu_speed < 1 ? 1 : cpu_speed;
+  m.speed = options.cpu_speed < 1 ? 1 : options.cpu_speed;
 
   velcor::SetRam(m.workRam.data());
   velcor::SetProgram(rom.program_image.data(), rom.program_image.size());
@@ -35,15 +35,16 @@ bool Port::Init(std::string& message) {
 
   velcor::RegisterGame();
   RegisterPortFeatures();
-  velcor::LoadFeatures(settings_path, features);
+  velcor::LoadFeatures(options.settings_path, options.features);
 
-  if (cpu_mode.empty())
-    cpu_mode = velcor::HasNativeCode() || velcor::HasZ80Code() ? "native" : "interp";
+  active_cpu_mode = options.cpu_mode;
+  if (active_cpu_mode.empty())
+    active_cpu_mode = velcor::HasNativeCode() || velcor::HasZ80Code() ? "native" : "interp";
   int mode;
-  if (cpu_mode == "native") mode = 2;
-  else if (cpu_mode == "blocks") mode = 1;
-  else if (cpu_mode == "interp") mode = 0;
-  else if (cpu_mode == "check") mode = 3;
+  if (active_cpu_mode == "native") mode = 2;
+  else if (active_cpu_mode == "blocks") mode = 1;
+  else if (active_cpu_mode == "interp") mode = 0;
+  else if (active_cpu_mode == "check") mode = 3;
   else {
     message = "--cpu: native, blocks, interp or check";
     return false;
@@ -52,8 +53,10 @@ bool Port::Init(std::string& message) {
   m.z80Mode = velcor::Z80::Mode(mode);
 
   bool driver = m.soundDriver != nullptr;
+  std::string sound_side = options.sound_side;
   if (sound_side.empty())
-    sound_side = driver && cpu_mode == "native" && entries_path.empty() ? "driver" : "z80";
+    sound_side =
+        driver && active_cpu_mode == "native" && options.entries_path.empty() ? "driver" : "z80";
   if (sound_side == "z80") {
     m.soundSide = velcor::Machine::SoundSide::Z80;
   } else if (driver && sound_side == "driver") {
@@ -66,29 +69,29 @@ bool Port::Init(std::string& message) {
     return false;
   }
 
-  m.z80.recording = !entries_path.empty();
-  velcor::SetRewrites(check_rewrites, no_rewrites);
-  m.m68k.watchFirst = watch_low;
-  m.m68k.watchLast = watch_high;
-  m.m68k.recording = !entries_path.empty();
+  m.z80.recording = !options.entries_path.empty();
+  velcor::SetRewrites(options.check_rewrites, options.no_rewrites);
+  m.m68k.watchFirst = options.watch_low;
+  m.m68k.watchLast = options.watch_high;
+  m.m68k.recording = !options.entries_path.empty();
 
-  if (!eeprom_path.empty()) {
+  if (!options.eeprom_path.empty()) {
     std::vector<uint8_t> bytes;
     std::string ignored;
-    if (ReadWholeFile(eeprom_path, bytes, ignored) && bytes.size() == 128) {
+    if (ReadWholeFile(options.eeprom_path, bytes, ignored) && bytes.size() == 128) {
       for (int i = 0; i < 64; i++)
         m.eeprom.words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
   }
 
-  if (!movie_path.empty() && !replay.Load(movie_path)) {
-    message = "cannot read the movie " + movie_path;
+  if (!options.movie_path.empty() && !replay.Load(options.movie_path)) {
+    message = "cannot read the movie " + options.movie_path;
     return false;
   }
 
-  if (!hash_log_path.empty()) hash_log = std::fopen(hash_log_path.c_str(), "w");
+  if (!options.hash_log_path.empty()) hash_log = std::fopen(options.hash_log_path.c_str(), "w");
 
-  auto_state = auto_seed * 0x9E3779B97F4A7C15ull + 0x1234567ull;
+  auto_state = options.auto_seed * 0x9E3779B97F4A7C15ull + 0x1234567ull;
   return true;
 }
 

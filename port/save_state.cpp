@@ -32,8 +32,8 @@ void Serialize(velcor::Machine& m, velcor::Archive& ar) {
 }  // namespace
 
 std::string Port::StatePath(int slot) const {
-  size_t slash = eeprom_path.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : eeprom_path.substr(0, slash + 1);
+  size_t slash = options.eeprom_path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : options.eeprom_path.substr(0, slash + 1);
   return folder + "state" + std::to_string(slot) + ".bin";
 }
 

@@ -210,13 +210,13 @@ void MakeSoundCommand(uint8_t* area, uint64_t& state, uint16_t& count) {
 
 void Port::SoundTest() {
   velcor::Machine& m = *machine;
-  m.soundTest = (sound_test_seed & 3) == 0;
+  m.soundTest = (options.sound_test_seed & 3) == 0;
   const uint8_t* shared = m.sharedRam;
-  uint64_t every = uint64_t(std::max(1, sound_test_every));
+  uint64_t every = uint64_t(std::max(1, options.sound_test_every));
   if (shared[0xFFD] != 0x88 || shared[0xFFF] != 0xFF) return;
   if (m.frameCounter < 400 || m.frameCounter % every != 0 || shared[0x0F] != 0xFF) return;
   if (sound_test_state == 0) {
-    sound_test_state = sound_test_seed;
+    sound_test_state = options.sound_test_seed;
     PrepareSoundImage(rom.sound_program, sound_test_state);
   }
   MakeSoundCommand(m.sharedRam, sound_test_state, sound_test_count);

@@ -38,7 +38,7 @@ class Crc {
 uint32_t Port::StateHash() const {
   const velcor::Machine& m = *machine;
   Crc crc;
-  if (!hash_picture) {
+  if (!options.hash_picture) {
     const velcor::M68K& c = m.m68k;
     for (uint32_t d : c.d) crc.Number(d);
     for (uint32_t a : c.a) crc.Number(a);
@@ -49,7 +49,7 @@ uint32_t Port::StateHash() const {
     crc.Bytes(m.workRam.data(), m.workRam.size());
     crc.Bytes(m.graphicsRam.data(), m.graphicsRam.size());
     crc.Bytes(m.objectRam.data(), m.objectRam.size());
-    if (hash_game) {
+    if (options.hash_game) {
       crc.Bytes(m.sharedRam, 5);
       crc.Bytes(m.sharedRam + 6, sizeof m.sharedRam - 6);
     } else {
@@ -80,20 +80,20 @@ void Port::Finish() {
     std::fclose(hash_log);
     hash_log = nullptr;
   }
-  if (!record_path.empty()) recording.Save(record_path);
-  if (machine && !eeprom_path.empty() && machine->eeprom.changed) {
+  if (!options.record_path.empty()) recording.Save(options.record_path);
+  if (machine && !options.eeprom_path.empty() && machine->eeprom.changed) {
     std::vector<uint8_t> bytes;
     for (uint16_t word : machine->eeprom.words) {
       bytes.push_back(uint8_t(word));
       bytes.push_back(uint8_t(word >> 8));
     }
-    ReplaceFile(eeprom_path, bytes);
+    ReplaceFile(options.eeprom_path, bytes);
   }
-  if (machine && !entries_path.empty()) {
-    MergeEntryFile(entries_path, machine->m68k.recordedEntries, "%06X\n");
+  if (machine && !options.entries_path.empty()) {
+    MergeEntryFile(options.entries_path, machine->m68k.recordedEntries, "%06X\n");
     std::vector<uint32_t> z80(machine->z80.recordedEntries.begin(),
                               machine->z80.recordedEntries.end());
-    MergeEntryFile(entries_path + ".z80", z80, "%04X\n");
+    MergeEntryFile(options.entries_path + ".z80", z80, "%04X\n");
   }
 }
 

@@ -9,9 +9,9 @@ namespace port {
 void PrintStats(const Port& p, double seconds) {
   unsigned long long frames = p.frame;
   std::fprintf(stderr, "%llu frames in %.2f s: %.0f a second (cpu: %s)\n", frames, seconds,
-               seconds > 0 ? double(frames) / seconds : 0.0, p.cpu_mode.c_str());
+               seconds > 0 ? double(frames) / seconds : 0.0, p.active_cpu_mode.c_str());
   const velcor::Machine& m = *p.machine;
-  if (p.cpu_mode == "native") {
+  if (p.active_cpu_mode == "native") {
     std::fprintf(stderr, "sound driver: %llu instructions had no translation\n",
                  static_cast<unsigned long long>(m.z80.interpreted));
     double cycles = m.m68k.cycles ? double(m.m68k.cycles) : 1.0;

@@ -40,7 +40,7 @@ void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,
   uint16_t words[2];
   GameWords(state, devices.held, closedByButton, words);
   port.service_held = devices.service;
-  if (port.movie_path.empty() && !port.auto_on) {
+  if (port.options.movie_path.empty() && !port.options.auto_on) {
     port.input1 = words[0];
     port.input2 = words[1];
   }

@@ -21,9 +21,9 @@ bool PresentTest(const Port& port, std::string& message) {
   port.Shown(shown);
   int rowWidth = port.machine->rowWidth;
   Shape shape = DisplayShape();
-  int height = port.present_height >= 1 ? port.present_height : 672;
-  int width = port.present_width >= 1
-                  ? port.present_width
+  int height = port.options.present_height >= 1 ? port.options.present_height : 672;
+  int width = port.options.present_width >= 1
+                  ? port.options.present_width
                   : int(std::lroundf(PictureShape(rowWidth, kLines, shape, 4.0f / 3.0f) *
                                      float(height)));
   Scaling scaling = DisplayScaling();
@@ -34,13 +34,14 @@ bool PresentTest(const Port& port, std::string& message) {
   bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO);
   std::vector<uint32_t> out;
   if (ok) {
-    ok = port.renderer == "sdl"
+    ok = port.options.renderer == "sdl"
              ? Presenter::RenderSdl(shown.data(), rowWidth, kLines, width, height, rect, scaling,
                                     out, message)
              : Presenter::Render(shown.data(), rowWidth, kLines, width, height, rect, scaling,
                                  out, message);
   }
-  if (ok) WritePng(port.present_test.c_str(), out.data(), unsigned(width), unsigned(height));
+  if (ok)
+    WritePng(port.options.present_test.c_str(), out.data(), unsigned(width), unsigned(height));
   else if (message.empty()) message = SDL_GetError();
   SDL_Quit();
   return ok;

@@ -45,7 +45,7 @@ int PictureWidth() {
   return hook ? std::clamp(hook(), 384, 512) : 384;
 }
 
-int Scale(const Port& port) { return port.scale >= 1 ? port.scale : WindowSize(); }
+int Scale(const Port& port) { return port.options.scale >= 1 ? port.options.scale : WindowSize(); }
 
 int WindowWidth(int pictureWidth, int height) {
   float fill = float(pictureWidth) * 4.0f / 3.0f / 384.0f;
@@ -70,7 +70,8 @@ void FollowPicture(Port& port, SDL_Window* window) {
 
 int RunWindowed(Port& port) {
   SDL_SetHint("SDL_AUDIO_DEVICE_SAMPLE_FRAMES", "256");
-  if (!port.settings_path.empty()) LiveBindings() = LoadBindings(port.settings_path, BindingTable());
+  if (!port.options.settings_path.empty())
+    LiveBindings() = LoadBindings(port.options.settings_path, BindingTable());
   if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
@@ -80,7 +81,7 @@ int RunWindowed(Port& port) {
   sizing = {PictureWidth(), Scale(port), DisplayShape()};
   int height = sizing.scale * kLines;
   SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
-  if (port.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  if (port.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   if (std::getenv("VELCOR_HIDDEN_WINDOW")) flags |= SDL_WINDOW_HIDDEN;
   WindowInput input;
   input.window = SDL_CreateWindow("Torvane Recomp", WindowWidth(sizing.width, height), height, flags);
@@ -91,7 +92,7 @@ int RunWindowed(Port& port) {
   }
 
   const char* video = SDL_GetCurrentVideoDriver();
-  bool wantGpu = port.renderer != "sdl" && !(video && std::strcmp(video, "dummy") == 0);
+  bool wantGpu = port.options.renderer != "sdl" && !(video && std::strcmp(video, "dummy") == 0);
   Presenter presenter;
   std::string message;
   if (!presenter.Open(input.window, wantGpu, message)) {
@@ -103,13 +104,13 @@ int RunWindowed(Port& port) {
   if (wantGpu && !presenter.Device())
     std::fprintf(stderr, "no GPU device (%s): the picture goes through SDL's renderer\n",
                  message.c_str());
-  if (port.stats)
+  if (port.options.stats)
     std::fprintf(stderr, "picture: %s\n",
                  presenter.Device() ? SDL_GetGPUDeviceDriver(presenter.Device())
                                     : SDL_GetRendererName(presenter.Renderer()));
 
   bool audioLog = std::getenv("VELCOR_AUDIO_LOG") != nullptr;
-  port.menu.muted = port.muted;
+  port.menu.muted = port.options.muted;
   AudioOutput audio;
   audio.Open(audioLog);
 
@@ -117,7 +118,7 @@ int RunWindowed(Port& port) {
   velcor::Machine& machine = *port.machine;
   uint64_t deadline = SDL_GetTicksNS();
   while (!port.quit) {
-    if (port.frame_limit != 0 && port.frame >= port.frame_limit) break;
+    if (port.options.frame_limit != 0 && port.frame >= port.options.frame_limit) break;
     HandleEvents(port, input);
     ReadControls(port, input);
     FollowPicture(port, input.window);
@@ -146,7 +147,7 @@ int RunWindowed(Port& port) {
       machine.samples.clear();
       port.Shown(shown);
       presenter.Show(shown.data(), machine.rowWidth, kLines, rect);
-      if (!port.unthrottled && !velcor::FastForward()) {
+      if (!port.options.unthrottled && !velcor::FastForward()) {
         uint64_t now = SDL_GetTicksNS();
         PaceStep step = Pace(deadline, now);
         if (step.wait) SDL_DelayPrecise(step.deadline - now);

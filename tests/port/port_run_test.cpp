@@ -24,70 +24,71 @@ using testfiles::WriteFile;
 
 // ---- Options
 
-port::Options Read(port::Port& p, std::vector<std::string> args) {
+port::ReadResult Read(port::Options& o, std::vector<std::string> args) {
   args.insert(args.begin(), "trvn");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   testing::internal::CaptureStderr();
-  port::Options o = port::ReadOptions(int(argv.size()), argv.data(), p);
+  port::ReadResult result = port::ReadOptions(int(argv.size()), argv.data(), o);
   testing::internal::GetCapturedStderr();
-  return o;
+  return result;
 }
 
 TEST(ReadOptions, ValuesAndDefaults) {
-  port::Port p;
-  EXPECT_EQ(Read(p, {}), port::Options::Run);
-  EXPECT_EQ(p.rom_path, "rom");
-  EXPECT_EQ(p.sound_test_every, 30);
-  EXPECT_EQ(p.auto_players, 2);
-  EXPECT_GT(p.watch_low, p.watch_high);
+  port::Options o;
+  EXPECT_EQ(Read(o, {}), port::ReadResult::Run);
+  EXPECT_EQ(o.rom_path, "rom");
+  EXPECT_EQ(o.sound_test_every, 30);
+  EXPECT_EQ(o.auto_players, 2);
+  EXPECT_GT(o.watch_low, o.watch_high);
 
-  EXPECT_EQ(Read(p, {"--shot-every", "5", "--frames", "12x", "--cpu-speed", "0", "--auto", "9",
+  EXPECT_EQ(Read(o, {"--shot-every", "5", "--frames", "12x", "--cpu-speed", "0", "--auto", "9",
                      "--test-switch", "40", "--present-size", "800x600", "--sound-test", "7:1"}),
-            port::Options::Run);
-  EXPECT_EQ(p.shot_every, 5u);
-  EXPECT_EQ(p.shot_prefix, "shot_");
-  EXPECT_EQ(p.frame_limit, 12u);
-  EXPECT_EQ(p.cpu_speed, 1);
-  EXPECT_TRUE(p.auto_on);
-  EXPECT_EQ(p.auto_seed, 9u);
-  EXPECT_EQ(p.auto_from, 0u);
-  EXPECT_EQ(p.auto_players, 2);
-  EXPECT_EQ(p.test_switch_from, 40u);
-  EXPECT_EQ(p.test_switch_to, UINT64_MAX);
-  EXPECT_EQ(p.present_width, 800);
-  EXPECT_EQ(p.present_height, 600);
-  EXPECT_EQ(p.sound_test_seed, 7u);
-  EXPECT_EQ(p.sound_test_every, 1);
+            port::ReadResult::Run);
+  EXPECT_EQ(o.shot_every, 5u);
+  EXPECT_EQ(o.shot_prefix, "shot_");
+  EXPECT_EQ(o.frame_limit, 12u);
+  EXPECT_EQ(o.cpu_speed, 1);
+  EXPECT_TRUE(o.auto_on);
+  EXPECT_EQ(o.auto_seed, 9u);
+  EXPECT_EQ(o.auto_from, 0u);
+  EXPECT_EQ(o.auto_players, 2);
+  EXPECT_EQ(o.test_switch_from, 40u);
+  EXPECT_EQ(o.test_switch_to, UINT64_MAX);
+  EXPECT_EQ(o.present_width, 800);
+  EXPECT_EQ(o.present_height, 600);
+  EXPECT_EQ(o.sound_test_seed, 7u);
+  EXPECT_EQ(o.sound_test_every, 1);
 
-  EXPECT_EQ(Read(p, {"--shot-every", "3:", "--auto", "1:20:1", "--test-switch", "4:9",
+  EXPECT_EQ(Read(o, {"--shot-every", "3:", "--auto", "1:20:1", "--test-switch", "4:9",
                      "--present-size", "640", "--frames", "many", "--rom"}),
-            port::Options::Run);
-  EXPECT_EQ(p.shot_prefix, "");
-  EXPECT_EQ(p.auto_from, 20u);
-  EXPECT_EQ(p.auto_players, 1);
-  EXPECT_EQ(p.test_switch_to, 9u);
-  EXPECT_EQ(p.present_height, 0);
-  EXPECT_EQ(p.frame_limit, 0u);
-  EXPECT_EQ(p.rom_path, "");  // a value option at the end takes ""
+            port::ReadResult::Run);
+  EXPECT_EQ(o.shot_prefix, "");
+  EXPECT_EQ(o.auto_from, 20u);
+  EXPECT_EQ(o.auto_players, 1);
+  EXPECT_EQ(o.test_switch_to, 9u);
+  EXPECT_EQ(o.present_height, 0);
+  EXPECT_EQ(o.frame_limit, 0u);
+  EXPECT_EQ(o.rom_path, "");  // a value option at the end takes ""
 }
 
 TEST(ReadOptions, WatchAndCpuInOrder) {
-  port::Port a;
+  port::Options a;
   Read(a, {"--watch", "ff8000", "--cpu", "native"});
   EXPECT_EQ(a.watch_low, 0xFF8000u);
   EXPECT_EQ(a.watch_high, 0xFF8000u);
   EXPECT_EQ(a.cpu_mode, "native");
-  port::Port b;
+  port::Options b;
   Read(b, {"--cpu", "native", "--watch", "ff8000-ff80ff"});
   EXPECT_EQ(b.watch_high, 0xFF80FFu);
   EXPECT_EQ(b.cpu_mode, "blocks");
 }
 
 TEST(ReadOptions, ListFeaturesStopsReading) {
-  port::Port p;
-  EXPECT_EQ(Read(p, {"--frames", "3", "--list-features", "--bogus"}), port::Options::ListFeatures);
-  EXPECT_EQ(Read(p, {"--bogus", "--list-features"}), port::Options::Usage);
+  port::Options o;
+  EXPECT_EQ(Read(o, {"--frames", "3", "--list-features", "--bogus"}),
+            port::ReadResult::ListFeatures);
+  EXPECT_EQ(Read(o, {"--bogus", "--list-features"}), port::ReadResult::Usage);
 }
 
 TEST(FrameArgument, OnlyAtItsFrame) {
@@ -103,11 +104,11 @@ TEST(FrameArgument, OnlyAtItsFrame) {
 TEST(StatePath, BesideTheEepromFile) {
   port::Port p;
   EXPECT_EQ(p.StatePath(3), "state3.bin");
-  p.eeprom_path = "eeprom.bin";
+  p.options.eeprom_path = "eeprom.bin";
   EXPECT_EQ(p.StatePath(1), "state1.bin");
-  p.eeprom_path = "saves/eeprom.bin";
+  p.options.eeprom_path = "saves/eeprom.bin";
   EXPECT_EQ(p.StatePath(9), "saves/state9.bin");
-  p.eeprom_path = "/data/";
+  p.options.eeprom_path = "/data/";
   EXPECT_EQ(p.StatePath(2), "/data/state2.bin");
 }
 
@@ -121,8 +122,8 @@ class PortRun : public ::testing::Test {
     velcor::TheGame() = velcor::Game{};
     velcor::SetFastForward(false);
     velcor::SetSlowMotion(1);
-    port_.rom_path = zip;
-    port_.cpu_mode = "interp";
+    port_.options.rom_path = zip;
+    port_.options.cpu_mode = "interp";
   }
   void TearDown() override {
     velcor::TheGame() = velcor::Game{};
@@ -147,11 +148,11 @@ class PortRun : public ::testing::Test {
 
 TEST_F(PortRun, FastForwardStopsAtTheFrameLimit) {
   Start();
-  port_.frame_limit = 50;
+  port_.options.frame_limit = 50;
   velcor::SetFastForward(true);
   EXPECT_TRUE(port_.Tick());
   EXPECT_EQ(port_.frame, 50u);
-  port_.frame_limit = 0;
+  port_.options.frame_limit = 0;
   EXPECT_TRUE(port_.Tick());
   EXPECT_EQ(port_.frame, 170u);
   EXPECT_TRUE(port_.machine->samples.empty());  // the sound of those frames is dropped
@@ -186,7 +187,7 @@ TEST_F(PortRun, QuitDuringFastForwardEndsOnlyThePass) {
 }
 
 TEST_F(PortRun, KeysStopAndStep) {
-  port_.keys_script = "0:p,2:o";
+  port_.options.keys_script = "0:p,2:o";
   Start();
   EXPECT_FALSE(port_.Tick());  // tick 0: stopped before any frame
   EXPECT_TRUE(port_.stopped);
@@ -208,10 +209,10 @@ TEST_F(PortRun, ACommandStillToComeCanStartAStoppedRun) {
     SCOPED_TRACE(keys);
     velcor::SetFastForward(false);
     port::Port p;
-    p.rom_path = port_.rom_path;
-    p.cpu_mode = "interp";
-    p.keys_script = keys;
-    p.frame_limit = 7;
+    p.options.rom_path = port_.options.rom_path;
+    p.options.cpu_mode = "interp";
+    p.options.keys_script = keys;
+    p.options.frame_limit = 7;
     std::string message;
     ASSERT_TRUE(p.Init(message)) << message;
     for (int i = 0; i < 3; i++) {
@@ -224,7 +225,7 @@ TEST_F(PortRun, ACommandStillToComeCanStartAStoppedRun) {
 }
 
 TEST_F(PortRun, SpeedKeysSlowTheTicks) {
-  port_.keys_script = "0:-,0:-";
+  port_.options.keys_script = "0:-,0:-";
   Start();
   int ran = 0;
   for (int i = 0; i < 8; i++) ran += port_.Tick();
@@ -235,8 +236,8 @@ TEST_F(PortRun, SpeedKeysSlowTheTicks) {
 }
 
 TEST_F(PortRun, PulsesAndTestSwitch) {
-  port_.test_switch_from = 3;
-  port_.test_switch_to = 5;
+  port_.options.test_switch_from = 3;
+  port_.options.test_switch_to = 5;
   Start();
   port_.MenuAct(port::Menu::Action::Coin);
   std::vector<int> coin, test;
@@ -254,7 +255,7 @@ TEST_F(PortRun, PulsesAndTestSwitch) {
 
 TEST_F(PortRun, MovieWordsHoldUntilTheNextEntry) {
   WriteFile(folder_ / "m.txt", "0 0011 0022\n10 0001 0000\n");
-  port_.movie_path = (folder_ / "m.txt").string();
+  port_.options.movie_path = (folder_ / "m.txt").string();
   Start();
   for (int i = 0; i < 10; i++) {
     port_.RunFrame();
@@ -267,9 +268,9 @@ TEST_F(PortRun, MovieWordsHoldUntilTheNextEntry) {
 }
 
 TEST_F(PortRun, MadeUpInputForOnePlayer) {
-  port_.auto_on = true;
-  port_.auto_seed = 77;
-  port_.auto_players = 1;
+  port_.options.auto_on = true;
+  port_.options.auto_seed = 77;
+  port_.options.auto_players = 1;
   Start();
   bool any = false;
   for (int i = 0; i < 200; i++) {
@@ -326,8 +327,8 @@ TEST_F(PortRun, SaveThatCannotWriteSaysSo) {
 TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {
   Start();
   port::Port plain;
-  plain.rom_path = port_.rom_path;
-  plain.cpu_mode = "interp";
+  plain.options.rom_path = port_.options.rom_path;
+  plain.options.cpu_mode = "interp";
   std::string message;
   ASSERT_TRUE(plain.Init(message));
   velcor::SetFeatureValue("run_ahead", 2);

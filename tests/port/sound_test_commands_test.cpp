@@ -173,8 +173,8 @@ class SoundTestRun : public ::testing::Test {
   void SetUp() override {
     std::string zip = runprogram::CartridgeZip();
     if (zip.empty()) GTEST_SKIP() << "the test cartridge is not built";
-    port_.rom_path = zip;
-    port_.cpu_mode = "interp";
+    port_.options.rom_path = zip;
+    port_.options.cpu_mode = "interp";
     std::string message;
     ASSERT_TRUE(port_.Init(message)) << message;
   }
@@ -199,8 +199,8 @@ class SoundTestRun : public ::testing::Test {
 };
 
 TEST_F(SoundTestRun, CommandsOnlyAtTheirFramesWhileTheAreaIsFree) {
-  port_.sound_test_seed = 6;
-  port_.sound_test_every = 3;
+  port_.options.sound_test_seed = 6;
+  port_.options.sound_test_every = 3;
   struct Step {
     uint64_t frame;
     bool running;
@@ -231,7 +231,7 @@ TEST_F(SoundTestRun, CommandsOnlyAtTheirFramesWhileTheAreaIsFree) {
 
 TEST_F(SoundTestRun, SeedsThatAreMultiplesOfFourQuietTheStatusRead) {
   for (uint64_t seed : {4u, 5u, 8u}) {
-    port_.sound_test_seed = seed;
+    port_.options.sound_test_seed = seed;
     At(10);
     port_.SoundTest();
     EXPECT_EQ(port_.machine->soundTest, seed % 4 == 0) << seed;

@@ -21,8 +21,8 @@ class ControlsPass : public ::testing::Test {
     if (zip.empty()) GTEST_SKIP() << "the test cartridge is not built";
     velcor::TheGame() = velcor::Game{};
     velcor::SetSlowMotion(1);
-    port_.rom_path = zip;
-    port_.cpu_mode = "interp";
+    port_.options.rom_path = zip;
+    port_.options.cpu_mode = "interp";
     std::string message;
     ASSERT_TRUE(port_.Init(message)) << message;
     port_.input1 = 0x1234;
@@ -68,8 +68,8 @@ TEST_F(ControlsPass, WordsReachTheRunWithoutWhatStartBackHeldOver) {
 TEST_F(ControlsPass, AMovieOrMadeUpInputKeepsOnlyTheWords) {
   for (bool movie : {true, false}) {
     SCOPED_TRACE(movie ? "movie" : "made-up input");
-    port_.movie_path = movie ? "replay.txt" : "";
-    port_.auto_on = !movie;
+    port_.options.movie_path = movie ? "replay.txt" : "";
+    port_.options.auto_on = !movie;
     port_.menu.Close();
     state_ = {};
     Pass(kLp, kUp, false, false, true);
