@@ -136,8 +136,8 @@ Area PageArea(const Picture& picture) { return {222, 0, picture.width - 30, pict
 // title and its cards on the background beside it.
 void ExpectAPage(const Picture& picture) {
   ASSERT_TRUE(picture.ok);
-  ASSERT_GE(picture.width, 320u);
-  ASSERT_GE(picture.height, 240u);
+  ASSERT_GE(picture.width, 800u);  // the window's least size
+  ASSERT_GE(picture.height, 540u);
   const uint32_t sidebar = picture.at(110, picture.height - 8);
   const uint32_t background = picture.at(picture.width - 30, 8);
   EXPECT_NE(sidebar, background) << "one flat colour";
