@@ -42,7 +42,7 @@ App::~App() {
 
 std::filesystem::path App::data_folder() const { return launcher::find_data_folder(); }
 
-std::filesystem::path App::game_program() const { return launcher::game_program_path(); }
+std::filesystem::path App::game_program() const { return launcher::game_program_in(launcher_path); }
 
 void App::load_features() {
   features.clear();

@@ -60,7 +60,7 @@ class App {
   void set_interactive();
 
   std::filesystem::path data_folder() const;   // worked out anew
-  std::filesystem::path game_program() const;  // worked out anew
+  std::filesystem::path game_program() const;  // in launcher_path, worked out anew
 
   void load_features();
   void use_game_file(const std::string& path);
@@ -102,7 +102,7 @@ class App {
   recomp::Ini launcher_ini;
   recomp::Ini settings_ini;
   std::string data_path;
-  std::string launcher_path;
+  std::string launcher_path;  // the launcher folder; the game program is looked for there
   std::mutex mutex;  // guards chosen_path, game_file_status and game_file_message
   std::string chosen_path;
   std::string game_file;

@@ -1,11 +1,16 @@
-// The trvn-launcher program itself on SDL's dummy video driver: screenshots of every page, the
-// window size, a key script, and --play without a chosen ROM set.
+// The trvn-launcher program itself on SDL's dummy video driver: screenshots of every page, decoded
+// and looked at, the window size, a key script, and --play without a chosen ROM set.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/temp_folder.h"
 
@@ -26,25 +31,121 @@ int Launch(const fs::path& home, const std::string& arguments,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct Png {
+// A decoded screenshot: 8-bit RGB, one 0xRRGGBB word per pixel.
+struct Picture {
   bool ok = false;
   unsigned width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(unsigned x, unsigned y) const { return pixels[size_t(y) * width + x]; }
 };
 
-Png ReadPngSize(const fs::path& path) {
-  std::string bytes = testfiles::ReadFile(path);
-  Png png;
-  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
-      bytes.compare(12, 4, "IHDR") != 0)
-    return png;
+// Reads a non-interlaced 8-bit RGB PNG; ok stays false for anything else.
+Picture ReadPng(const fs::path& path) {
+  const std::string bytes = testfiles::ReadFile(path);
+  Picture picture;
+  if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return picture;
+  auto byte = [&](size_t at) { return unsigned(static_cast<unsigned char>(bytes[at])); };
   auto word = [&](size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3];
+    return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
   };
-  png.ok = true;
-  png.width = word(16);
-  png.height = word(20);
-  return png;
+  std::string packed;
+  bool rgb8 = false;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const size_t size = word(at);
+    if (size > bytes.size() - at - 12) return picture;
+    const std::string type = bytes.substr(at + 4, 4);
+    if (type == "IHDR" && size >= 13) {
+      picture.width = word(at + 8);
+      picture.height = word(at + 12);
+      rgb8 = byte(at + 16) == 8 && byte(at + 17) == 2 && byte(at + 20) == 0;
+    } else if (type == "IDAT") {
+      packed.append(bytes, at + 8, size);
+    } else if (type == "IEND") {
+      break;
+    }
+    at += 12 + size;
+  }
+  if (!rgb8 || picture.width == 0 || picture.height == 0 || picture.width > 8192 ||
+      picture.height > 8192)
+    return picture;
+  const size_t stride = size_t(picture.width) * 3;
+  std::vector<unsigned char> raw((stride + 1) * picture.height);
+  uLongf size = uLongf(raw.size());
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                 uLong(packed.size())) != Z_OK ||
+      size != raw.size())
+    return picture;
+  // Each row undoes its filter against the row above and the pixel to the left.
+  std::vector<unsigned char> row(stride), above(stride, 0);
+  picture.pixels.resize(size_t(picture.width) * picture.height);
+  for (unsigned y = 0; y < picture.height; ++y) {
+    const unsigned char* in = raw.data() + y * (stride + 1);
+    for (size_t i = 0; i < stride; ++i) {
+      const int a = i >= 3 ? row[i - 3] : 0, b = above[i], c = i >= 3 ? above[i - 3] : 0;
+      int guess = 0;
+      switch (in[0]) {
+        case 0: break;
+        case 1: guess = a; break;
+        case 2: guess = b; break;
+        case 3: guess = (a + b) / 2; break;
+        case 4: {
+          const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+          guess = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: return picture;
+      }
+      row[i] = static_cast<unsigned char>(in[1 + i] + guess);
+    }
+    for (unsigned x = 0; x < picture.width; ++x)
+      picture.pixels[size_t(y) * picture.width + x] =
+          uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2];
+    std::swap(row, above);
+  }
+  picture.ok = true;
+  return picture;
+}
+
+// A rectangle of the picture, right and bottom edges excluded.
+struct Area {
+  unsigned left, top, right, bottom;
+  size_t size() const { return size_t(right - left) * (bottom - top); }
+};
+
+// Pixels of the area whose colour is not colour.
+size_t Other(const Picture& picture, Area area, uint32_t colour) {
+  size_t count = 0;
+  for (unsigned y = area.top; y < area.bottom; ++y)
+    for (unsigned x = area.left; x < area.right; ++x) count += picture.at(x, y) != colour;
+  return count;
+}
+
+// Pixels of the area that differ between two pictures of the same size.
+size_t Changed(const Picture& a, const Picture& b, Area area) {
+  size_t count = 0;
+  for (unsigned y = area.top; y < area.bottom; ++y)
+    for (unsigned x = area.left; x < area.right; ++x) count += a.at(x, y) != b.at(x, y);
+  return count;
+}
+
+// The page area right of the sidebar, clear of a scroll bar.
+Area PageArea(const Picture& picture) { return {222, 0, picture.width - 30, picture.height}; }
+
+// What every page shows at scale 1, told apart by colour rather than by exact glyphs: the
+// sidebar (220 wide) on its own colour with the title and the page names in it, and the page
+// title and its cards on the background beside it.
+void ExpectAPage(const Picture& picture) {
+  ASSERT_TRUE(picture.ok);
+  ASSERT_GE(picture.width, 800u);  // the window's least size
+  ASSERT_GE(picture.height, 540u);
+  const uint32_t sidebar = picture.at(110, picture.height - 8);
+  const uint32_t background = picture.at(picture.width - 30, 8);
+  EXPECT_NE(sidebar, background) << "one flat colour";
+  EXPECT_GT(Other(picture, {20, 24, 200, 70}, sidebar), 100u) << "no title in the sidebar";
+  EXPECT_GT(Other(picture, {20, 100, 200, 212}, sidebar), 300u) << "no page names";
+  EXPECT_GT(Other(picture, {264, 36, 600, 80}, background), 100u) << "no page title";
+  const Area page = PageArea(picture);
+  EXPECT_GT(Other(picture, page, background), page.size() / 10) << "no cards on the page";
 }
 
 TEST(LauncherProgram, ScreenshotsOfEveryPage) {
@@ -52,12 +153,20 @@ TEST(LauncherProgram, ScreenshotsOfEveryPage) {
   testfiles::TempFolder folder;
   const std::string prefix = (folder / "shot_").string();
   ASSERT_EQ(Launch(folder / "home", "--screenshot '" + prefix + "'"), 0);
+  Picture shots[3];
   for (int page = 0; page < 3; ++page) {
-    Png png = ReadPngSize(prefix + std::to_string(page) + ".png");
-    EXPECT_TRUE(png.ok) << page;
-    EXPECT_EQ(png.width, 980u);
-    EXPECT_EQ(png.height, 660u);
+    SCOPED_TRACE(page);
+    shots[page] = ReadPng(prefix + std::to_string(page) + ".png");
+    ASSERT_TRUE(shots[page].ok);
+    ASSERT_EQ(shots[page].width, 980u);
+    ASSERT_EQ(shots[page].height, 660u);
+    ExpectAPage(shots[page]);
   }
+  // Each shot shows its own page.
+  const Area page = PageArea(shots[0]);
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b)
+      EXPECT_GT(Changed(shots[a], shots[b], page), page.size() / 20) << a << " and " << b;
   EXPECT_FALSE(fs::exists(prefix + "3.png"));
   // The first start chose a preset.
   EXPECT_TRUE(fs::exists(folder / "home" / "launcher.ini"));
@@ -76,10 +185,11 @@ TEST(LauncherProgram, WindowSize) {
                      std::string("--size ") + c.size + " --press 1 --screenshot '" + prefix + "'"),
               0)
         << c.size;
-    Png png = ReadPngSize(prefix + ".png");
-    EXPECT_TRUE(png.ok) << c.size;
-    EXPECT_EQ(png.width, c.width) << c.size;
-    EXPECT_EQ(png.height, c.height) << c.size;
+    Picture picture = ReadPng(prefix + ".png");
+    SCOPED_TRACE(c.size);
+    ExpectAPage(picture);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
   }
 }
 
@@ -87,7 +197,7 @@ TEST(LauncherProgram, AKeyScriptEndsWithOneShot) {
   testfiles::TempFolder folder;
   const std::string prefix = (folder / "out").string();
   ASSERT_EQ(Launch(folder / "home", "--screenshot '" + prefix + "' --press 2x"), 0);
-  EXPECT_TRUE(ReadPngSize(prefix + ".png").ok);
+  ExpectAPage(ReadPng(prefix + ".png"));
   EXPECT_FALSE(fs::exists(prefix + "0.png"));
 }
 
@@ -147,7 +257,7 @@ TEST(LauncherProgram, TheFeatureListComesFromTheGameProgramBesideIt) {
                    (beside / "trvn-launcher").string()),
             0);
   EXPECT_EQ(testfiles::ReadFile(noted), "--list-features|");
-  EXPECT_TRUE(ReadPngSize(prefix + ".png").ok);
+  ExpectAPage(ReadPng(prefix + ".png"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // App without a window: construction and the first run, page numbering, the ROM-set check on
-// the main thread and on a worker, file drops, binding captures and starting the game.
+// the main thread and on a worker, file drops, binding captures and starting the game (a
+// stand-in game program in a launcher folder of the test's own).
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -339,8 +340,10 @@ TEST_F(AppTest, ACapturedButtonInUseSwapsWithinThePlayerOnly) {
 }
 
 TEST_F(AppTest, AFailedStartIsReportedAndThePlayerFilesAreReady) {
+  testfiles::TempFolder beside;  // a launcher folder without a game program
   auto app = Make();
-  if (fs::exists(app->game_program())) GTEST_SKIP() << "the game program is built here";
+  app->launcher_path = beside.path().string();
+  ASSERT_FALSE(fs::exists(app->game_program()));
   app->settings_ini.set("features", "marker", "1");
   EXPECT_FALSE(app->play());
   EXPECT_EQ(app->message, "The game could not be started (2).");
@@ -348,6 +351,41 @@ TEST_F(AppTest, AFailedStartIsReportedAndThePlayerFilesAreReady) {
   EXPECT_TRUE(fs::is_directory(home_ / "saves"));
   EXPECT_TRUE(fs::is_directory(home_ / "logs"));
   EXPECT_EQ(Stored("settings.ini", "features", "marker"), "1");
+}
+
+TEST_F(AppTest, AStartSavesTheSettingsBeforeTheGameRuns) {
+  // A stand-in game program, run in the data folder: it keeps a copy of the settings it finds
+  // at start and its arguments, then waits for "go" and ends with 5.
+  testfiles::TempFolder beside;
+  testfiles::WriteFile(beside / "trvn",
+                       "#!/bin/sh\n"
+                       "cp settings.ini seen.ini\n"
+                       "printf '%s|' \"$@\" > arguments.txt\n"
+                       "echo started\n"
+                       "i=0\n"
+                       "while [ ! -e go ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i + 1)); done\n"
+                       "exit 5\n");
+  fs::permissions(beside / "trvn", fs::perms::owner_all);
+  auto app = Make();
+  app->launcher_path = beside.path().string();
+  app->settings_ini.set("features", "marker", "1");  // in memory only, so far
+  ASSERT_TRUE(app->play()) << app->message;
+  EXPECT_EQ(app->message, "");
+  EXPECT_TRUE(app->busy());
+  testfiles::WriteFile(home_ / "go", "");
+  for (int i = 0; i < 20000 && app->process.running; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(app->process.running);
+  EXPECT_FALSE(app->busy());
+  EXPECT_EQ(app->process.exit_code, 5);
+  recomp::Ini seen(home_ / "seen.ini");
+  seen.load();
+  EXPECT_EQ(seen.get("features", "marker"), "1");
+  const std::string arguments = testfiles::ReadFile(home_ / "arguments.txt");
+  EXPECT_NE(arguments.find("--settings|" + (home_ / "settings.ini").string() + "|"),
+            std::string::npos)
+      << arguments;
+  EXPECT_EQ(testfiles::ReadFile(home_ / "logs" / "game.log"), "started\n");
 }
 
 TEST(Steam, NotOfferedHere) {
