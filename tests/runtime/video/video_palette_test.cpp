@@ -69,7 +69,8 @@ TEST(VideoPalette, EnabledPagesReadConsecutiveKilobytes) {
 TEST(VideoPalette, BasePastTheRamReadsZeroAndWraps) {
   Board b;
   FillCountingWords(b);
-  b.cps_a[CpsA::kPaletteBase] = 0x93FC;  // base 0x3FC00: page 0 past the RAM, page 1 wraps to offset 0
+  // Base 0x3FC00: page 0 past the RAM, page 1 wraps to offset 0.
+  b.cps_a[CpsA::kPaletteBase] = 0x93FC;
   b.cps_b[CpsB::kPaletteControl] = 0x03;
   b.video.CopyPalette();
   EXPECT_EQ(b.video.palette[0], ConvertColour(0));
