@@ -28,6 +28,9 @@ void PutWord(std::vector<uint8_t>& ram, uint32_t offset, uint16_t w) {
 
 }  // namespace
 
+using velcor::CpsA;
+using velcor::CpsB;
+
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 4000;
   if (frames <= 0) {
@@ -50,18 +53,20 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<uint8_t> bank(velcor::Video::kObjectBankBytes);
-  uint16_t cps_a[32] = {}, cps_b[32] = {}, outputs[6] = {};
+  uint16_t cps_a[CpsA::kCount] = {}, cps_b[CpsB::kCount] = {}, outputs[6] = {};
 
-  cps_a[1] = 0x9000;
-  cps_a[2] = 0x9040;
-  cps_a[3] = 0x9080;
-  cps_a[4] = 0x9100;  // row scroll table at 0x10000 (random words)
-  cps_a[5] = 0x9140;  // palette at 0x14000
-  cps_a[6] = 37, cps_a[7] = 11, cps_a[8] = 301, cps_a[9] = 77, cps_a[10] = 901, cps_a[11] = 5;
-  cps_a[16] = 3;
-  cps_a[17] = 0x0D;     // row scroll, layers 2 and 3
-  cps_b[19] = 0x390E;   // objects, 1, 2, 3; layers 1 to 3 enabled
-  cps_b[24] = 0x3F;
+  cps_a[CpsA::kScroll1Base] = 0x9000;
+  cps_a[CpsA::kScroll2Base] = 0x9040;
+  cps_a[CpsA::kScroll3Base] = 0x9080;
+  cps_a[CpsA::kRowScrollBase] = 0x9100;  // row scroll table at 0x10000 (random words)
+  cps_a[CpsA::kPaletteBase] = 0x9140;    // palette at 0x14000
+  cps_a[CpsA::kScroll1X] = 37, cps_a[CpsA::kScroll1Y] = 11;
+  cps_a[CpsA::kScroll2X] = 301, cps_a[CpsA::kScroll2Y] = 77;
+  cps_a[CpsA::kScroll3X] = 901, cps_a[CpsA::kScroll3Y] = 5;
+  cps_a[CpsA::kRowScrollStart] = 3;
+  cps_a[CpsA::kVideoControl] = 0x0D;    // row scroll, layers 2 and 3
+  cps_b[CpsB::kLayerControl] = 0x390E;  // objects, 1, 2, 3; layers 1 to 3 enabled
+  cps_b[CpsB::kPaletteControl] = 0x3F;
   outputs[2] = 0x3210;
 
   auto put = [&](int entry, int word, uint16_t value) {
@@ -78,19 +83,20 @@ int main(int argc, char** argv) {
   put(256, 1, 0x8000);
 
   velcor::Video video;
-  video.graphics = graphics.data();
-  video.graphics_size = graphics.size();
-  video.graphics_ram = ram.data();
-  video.cps_a = cps_a;
-  video.cps_b = cps_b;
-  video.outputs = outputs;
+  video.Attach({.graphics = graphics.data(),
+                .graphics_size = graphics.size(),
+                .graphics_ram = ram.data(),
+                .cps_a = cps_a,
+                .cps_b = cps_b,
+                .outputs = outputs});
 
   std::vector<uint32_t> picture(512 * 224);
+  const int width = video.LineWidth();
   const auto start = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
     video.CopyPalette();
     video.LatchObjects(bank.data());
-    for (int line = 0; line < 224; ++line) video.RenderLine(line, picture.data() + line * 384);
+    for (int line = 0; line < 224; ++line) video.RenderLine(line, picture.data() + line * width);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

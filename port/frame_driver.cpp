@@ -294,8 +294,8 @@ void Port::AfterFrameOutputs() {
         regs.push_back(uint8_t(words[i] >> 8));
       }
     };
-    put(m.cpsA, 32);
-    put(m.cpsB, 32);
+    put(m.cpsA, velcor::CpsA::kCount);
+    put(m.cpsB, velcor::CpsB::kCount);
     put(m.outputs, 6);
     WriteBytes(*file + ".regs", regs.data(), regs.size());
   }

@@ -1,11 +1,6 @@
 #include "runtime/board/eeprom.h"
 
 namespace velcor {
-namespace {
-
-enum : int32_t { kNoData = 0, kWriteData = 1, kWriteAllData = 2 };
-
-}  // namespace
 
 void Eeprom::SetLines(bool select_line, bool clock_line, bool data) {
   if (!select_line) {
@@ -15,7 +10,7 @@ void Eeprom::SetLines(bool select_line, bool clock_line, bool data) {
     shift_register = 0;
     bit_count = 0;
     read_bit = -1;
-    pending_data = kNoData;
+    pending_data = PendingData::kNone;
     data_out = 1;
     return;
   }
@@ -44,7 +39,7 @@ void Eeprom::SetLines(bool select_line, bool clock_line, bool data) {
   }
   shift_register = shift_register * 2 + (data ? 1 : 0);
   ++bit_count;
-  if (pending_data == kNoData) {
+  if (pending_data == PendingData::kNone) {
     if (bit_count == 8) Command();
   } else if (bit_count == 16) {
     Data();
@@ -63,7 +58,7 @@ void Eeprom::Command() {
       data_out = 0;
       return;
     case 1:  // write
-      pending_data = kWriteData;
+      pending_data = PendingData::kWrite;
       return;
     case 3:  // erase
       if (write_enable) {
@@ -77,7 +72,7 @@ void Eeprom::Command() {
           write_enable = false;
           break;
         case 1:
-          pending_data = kWriteAllData;
+          pending_data = PendingData::kWriteAll;
           return;
         case 2:
           if (write_enable) {
@@ -96,13 +91,13 @@ void Eeprom::Command() {
 void Eeprom::Data() {
   if (write_enable) {
     uint16_t value = uint16_t(shift_register);
-    if (pending_data == kWriteData)
+    if (pending_data == PendingData::kWrite)
       words[address] = value;
     else
       words.fill(value);
     changed = true;
   }
-  pending_data = kNoData;
+  pending_data = PendingData::kNone;
   started = false;
   shift_register = 0;
   bit_count = 0;
@@ -118,7 +113,7 @@ void Eeprom::Serialize(Archive& ar) {
   ar.Raw(read_bit);
   ar.Raw(read_word);
   ar.Raw(address);
-  ar.Raw(pending_data);
+  ar.Raw(pending_data);  // its 32-bit code
   if (ar.saving) return;
 
   // A state file is outside input: bring every field into the range the clock edges rely on.
@@ -128,8 +123,9 @@ void Eeprom::Serialize(Archive& ar) {
   write_enable = flags[3] != 0;
   started = flags[4] != 0;
   address &= 63;
-  if (pending_data < kNoData || pending_data > kWriteAllData) pending_data = kNoData;
-  if (bit_count < 0 || bit_count >= (pending_data == kNoData ? 8 : 16)) bit_count = 0;
+  if (pending_data < PendingData::kNone || pending_data > PendingData::kWriteAll)
+    pending_data = PendingData::kNone;
+  if (bit_count < 0 || bit_count >= (pending_data == PendingData::kNone ? 8 : 16)) bit_count = 0;
   if (read_bit < -1 || read_bit > 16) read_bit = -1;
 }
 

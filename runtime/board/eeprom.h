@@ -9,6 +9,9 @@
 namespace velcor {
 
 struct Eeprom {
+  // What the data bits coming in after a command are for.
+  enum class PendingData : int32_t { kNone = 0, kWrite = 1, kWriteAll = 2 };
+
   std::array<uint16_t, 64> words;
   bool changed = false;  // set by every write or erase carried out
   bool select = false;
@@ -21,7 +24,7 @@ struct Eeprom {
   int32_t read_bit = -1;  // -1 when not reading; 16 while the leading 0 is shown
   uint32_t read_word = 0;
   int32_t address = 0;
-  int32_t pending_data = 0;  // 0 none, 1 a write's data, 2 a write-all's data
+  PendingData pending_data = PendingData::kNone;
 
   Eeprom() { words.fill(0xFFFF); }
 

@@ -40,12 +40,12 @@ Machine::Machine(const RomSet& set)
   qsound.samples_size = set.samples.size();
   qsound.Reset();
 
-  video.graphics = set.graphics_image.data();
-  video.graphics_size = set.graphics_image.size();
-  video.graphics_ram = graphicsRam.data();
-  video.cps_a = cpsA;
-  video.cps_b = cpsB;
-  video.outputs = outputs;
+  video.Attach({.graphics = set.graphics_image.data(),
+                .graphics_size = set.graphics_image.size(),
+                .graphics_ram = graphicsRam.data(),
+                .cps_a = cpsA,
+                .cps_b = cpsB,
+                .outputs = outputs});
   video.layers = LayerMaskFromEnvironment(video.layers);
 
   if (SoundDriver::Knows(set.sound_program)) {
@@ -69,8 +69,11 @@ void Machine::Reset() {
   std::fill(std::begin(cpsA), std::end(cpsA), 0);
   std::fill(std::begin(cpsB), std::end(cpsB), 0);
   std::fill(std::begin(outputs), std::end(outputs), 0);
-  static constexpr uint16_t kCpsA[5] = {0x9200, 0x9000, 0x9040, 0x9080, 0x9100};
-  std::copy(std::begin(kCpsA), std::end(kCpsA), cpsA);
+  cpsA[CpsA::kObjectBase] = 0x9200;
+  cpsA[CpsA::kScroll1Base] = 0x9000;
+  cpsA[CpsA::kScroll2Base] = 0x9040;
+  cpsA[CpsA::kScroll3Base] = 0x9080;
+  cpsA[CpsA::kRowScrollBase] = 0x9100;
 
   m68k.cycles = 0;
 

@@ -134,8 +134,8 @@ class Machine : public M68KBus, public Z80Bus {
   std::vector<uint8_t> ram660000;
   uint8_t sharedRam[kSharedRamSize] = {};
   uint8_t z80Ram[kZ80RamSize] = {};
-  uint16_t cpsA[32] = {};
-  uint16_t cpsB[32] = {};
+  uint16_t cpsA[CpsA::kCount] = {};
+  uint16_t cpsB[CpsB::kCount] = {};
   uint16_t outputs[6] = {};
   uint64_t frameCounter = 0;
   const RomSet* romSet = nullptr;

@@ -92,15 +92,17 @@ uint16_t Machine::ReadRegister(uint32_t address) {
   }
   if ((address & ~0x403Fu) == 0x800140) {
     unsigned n = (address >> 1) & 0x1F;
+    const uint32_t product = uint32_t(cpsB[CpsB::kFactor1]) * cpsB[CpsB::kFactor2];
     switch (n) {
-      case 2: return uint16_t(uint32_t(cpsB[0]) * cpsB[1]);
-      case 3: return uint16_t((uint32_t(cpsB[0]) * cpsB[1]) >> 16);
-      case 7: {
+      case CpsB::kProductLow: return uint16_t(product);
+      case CpsB::kProductHigh: return uint16_t(product >> 16);
+      case CpsB::kHorizontalPosition: {
         int shift = LineCycles() / 4;
-        return uint16_t(((uint32_t(rasterPosition - shift) & 0xFF) << 1) | (cpsB[7] & 1));
+        return uint16_t(((uint32_t(rasterPosition - shift) & 0xFF) << 1) |
+                        (cpsB[CpsB::kHorizontalPosition] & 1));
       }
-      case 8: return rasterCounter[0] & 0x1FF;
-      case 9: return rasterCounter[1] & 0x1FF;
+      case CpsB::kRasterCounter1: return rasterCounter[0] & 0x1FF;
+      case CpsB::kRasterCounter2: return rasterCounter[1] & 0x1FF;
       default: return 0xFFFF;
     }
   }
@@ -142,18 +144,19 @@ void Machine::WriteRegister(uint32_t address, uint16_t value, uint16_t mask) {
     unsigned n = (address >> 1) & 0x1F;
     Merge(cpsB[n], value, mask);
     uint16_t merged = cpsB[n];
-    if (n == 7) {
+    if (n == CpsB::kHorizontalPosition) {
       horizontalPosition = (merged >> 1) & 0xFF;
-    } else if (n == 8 || n == 9) {
-      rasterReload[n - 8] = merged & 0x1FF;
-      if (merged & 0x8000) rasterCounter[n - 8] = merged & 0x1FF;
+    } else if (n == CpsB::kRasterCounter1 || n == CpsB::kRasterCounter2) {
+      const unsigned counter = n - CpsB::kRasterCounter1;
+      rasterReload[counter] = merged & 0x1FF;
+      if (merged & 0x8000) rasterCounter[counter] = merged & 0x1FF;
     }
     return;
   }
   if ((address & ~0x403Fu) == 0x800100) {
     unsigned n = (address >> 1) & 0x1F;
     Merge(cpsA[n], value, mask);
-    if (n == 5) video.CopyPalette();
+    if (n == CpsA::kPaletteBase) video.CopyPalette();
     return;
   }
   switch (address) {

@@ -27,7 +27,7 @@ void Machine::RunFrame() {
   if (wide < 0) wide = video.wide;
   wide = std::clamp(wide, 0, Video::kMaxWide);
   video.wide = wide;
-  rowWidth = Video::kBoardWidth + 2 * wide;
+  rowWidth = video.LineWidth();
   do {
     RunLine();
   } while (line != kVblankLine);

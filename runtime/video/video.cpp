@@ -9,7 +9,7 @@ namespace velcor {
 namespace {
 
 const uint8_t kNoGraphicsRam[Video::kGraphicsRamSize] = {};
-const uint16_t kNoRegisters[32] = {};
+const uint16_t kNoRegisters[CpsA::kCount] = {};
 
 // Channel value of a nibble at a brightness: nibble x (255 + 34 x brightness) / 45.
 struct ChannelTable {
@@ -70,6 +70,15 @@ Video::Video()
   Reset();
 }
 
+void Video::Attach(const Views& views) {
+  graphics = views.graphics;
+  graphics_size = views.graphics_size;
+  graphics_ram = views.graphics_ram;
+  cps_a = views.cps_a;
+  cps_b = views.cps_b;
+  outputs = views.outputs;
+}
+
 void Video::Reset() {
   std::fill(std::begin(palette), std::end(palette), 0u);
   std::fill(std::begin(objects), std::end(objects), uint16_t(0));
@@ -78,8 +87,8 @@ void Video::Reset() {
 }
 
 void Video::CopyPalette() {
-  const uint32_t base = (uint32_t(cps_a[5]) << 8) & 0x3FC00;
-  const unsigned enable = cps_b[24];
+  const uint32_t base = (uint32_t(cps_a[CpsA::kPaletteBase]) << 8) & 0x3FC00;
+  const unsigned enable = cps_b[CpsB::kPaletteControl];
   uint32_t src = base;
   bool converted = false;
   for (int page = 0; page < 6; ++page) {

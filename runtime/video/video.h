@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/state/archive.h"
+#include "runtime/video/cps_registers.h"
 
 namespace velcor {
 
@@ -36,12 +37,13 @@ class Video {
                       uint16_t* attributes) = nullptr;
   bool fill_holes = false;
 
-  // Views into the board, set once by its owner. Until then they show empty hardware.
+  // Views into the board, set once by its owner through Attach. Until then they show empty
+  // hardware.
   const uint8_t* graphics = nullptr;
   uint64_t graphics_size = 0;
   const uint8_t* graphics_ram;  // kGraphicsRamSize bytes, words high byte first
-  const uint16_t* cps_a;        // 32 registers
-  const uint16_t* cps_b;        // 32 registers
+  const uint16_t* cps_a;        // CpsA::kCount registers
+  const uint16_t* cps_b;        // CpsB::kCount registers
   const uint16_t* outputs;      // 6 words
 
   // State.
@@ -80,8 +82,19 @@ class Video {
   };
   mutable ObjectLines object_lines;
 
+  // What the views show: board memory that outlives the video.
+  struct Views {
+    const uint8_t* graphics;
+    uint64_t graphics_size;
+    const uint8_t* graphics_ram;
+    const uint16_t* cps_a;
+    const uint16_t* cps_b;
+    const uint16_t* outputs;
+  };
+
   Video();
 
+  void Attach(const Views& views);
   void Reset();
   void CopyPalette();
   void LatchObjects(const uint8_t* bank);
@@ -91,6 +104,8 @@ class Video {
 
   // Widening as drawing uses it: the setting clamped to 0..kMaxWide.
   int Wide() const { return wide < 0 ? 0 : wide > kMaxWide ? kMaxWide : wide; }
+  // Pixels in a picture line at that widening.
+  int LineWidth() const { return kBoardWidth + 2 * Wide(); }
   // Whether a line needs the general renderer.
   bool NeedsGeneral() const;
   // The graphics-RAM word at a byte offset taken in the 256 KiB window; 0 past the RAM.
@@ -125,7 +140,7 @@ void DrawLayerPlain(const Video& video, int layer, int line, uint16_t* colour, u
 void RenderLineGeneral(const Video& video, int line, uint32_t* row);
 void RenderLinePlain(const Video& video, int line, uint32_t* row);
 
-// Drawing order and priority masks of a line, from CPS-B register 19 and the latched
+// Drawing order and priority masks of a line, from the CPS-B layer control and the latched
 // priorities: order[0..2] are layer numbers 0..3 back to front (0 draws nothing).
 void LineOrder(const Video& video, int order[3], uint32_t masks[8]);
 

@@ -10,8 +10,8 @@ namespace {
 // Whether layer number n (1..3) is drawn on this line.
 bool LayerShown(const Video& v, int n) {
   if (n == 0 || !(v.layers >> n & 1)) return false;
-  const unsigned control = v.cps_b[19];
-  const unsigned video_control = v.cps_a[17];
+  const unsigned control = v.cps_b[CpsB::kLayerControl];
+  const unsigned video_control = v.cps_a[CpsA::kVideoControl];
   switch (n) {
     case 1: return control & 2;
     case 2: return (control & 4) && (video_control & 4);
@@ -59,7 +59,7 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
 }  // namespace
 
 void LineOrder(const Video& v, int order[3], uint32_t masks[8]) {
-  const unsigned c = v.cps_b[19];
+  const unsigned c = v.cps_b[CpsB::kLayerControl];
   int s0 = (c >> 6) & 3, s1 = (c >> 8) & 3, s2 = (c >> 10) & 3;
   const int s3 = (c >> 12) & 3;
   // The objects' slot drops out; their place among the layers comes from the masks.

@@ -94,12 +94,12 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
 
   const int wide = kGeneral ? v.Wide() : 0;
   const int width = Video::kBoardWidth + 2 * wide;
-  uint32_t xs = v.cps_a[6 + 2 * kLayer];
-  const uint32_t ys = v.cps_a[7 + 2 * kLayer];
+  uint32_t xs = v.cps_a[CpsA::ScrollX(kLayer)];
+  const uint32_t ys = v.cps_a[CpsA::ScrollY(kLayer)];
   int64_t offset = kGeneral ? int64_t(wide) + v.layer_shift[kLayer] : 0;
-  if (kLayer == 1 && (v.cps_a[17] & 1)) {
-    const uint32_t index = (uint32_t(v.cps_a[16]) + uint32_t(line)) & 0x3FF;
-    xs += v.RamWord(((uint32_t(v.cps_a[4]) << 8) & 0x3F800) + 2 * index);
+  if (kLayer == 1 && (v.cps_a[CpsA::kVideoControl] & 1)) {
+    const uint32_t index = (uint32_t(v.cps_a[CpsA::kRowScrollStart]) + uint32_t(line)) & 0x3FF;
+    xs += v.RamWord(((uint32_t(v.cps_a[CpsA::kRowScrollBase]) << 8) & 0x3F800) + 2 * index);
     if (kGeneral && v.row_shift) offset += v.row_shift[index];
   }
 
@@ -111,7 +111,7 @@ void DrawLayer(const Video& v, int line, uint16_t* colour, uint8_t* cover, uint8
   int x = -int(xpos & (kSize - 1));
 
   // Map: columns of kPer entries, then rows of 64 columns in bands of kPer rows.
-  const uint32_t map_base = (uint32_t(v.cps_a[1 + kLayer]) << 8) & 0x3C000;
+  const uint32_t map_base = (uint32_t(v.cps_a[CpsA::MapBase(kLayer)]) << 8) & 0x3C000;
   const uint32_t row_part = uint32_t((row & (kPer - 1)) + (row & (64 - kPer)) * 64);
   // The whole map lies in the RAM unless its base is past it.
   const bool map_in_ram = map_base + 0x4000 <= Video::kGraphicsRamSize;

@@ -183,7 +183,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   EXPECT_EQ(e.bit_count, 0);
   EXPECT_EQ(e.read_bit, -1);
   EXPECT_EQ(e.address, 0);
-  EXPECT_EQ(e.pending_data, 0);
+  EXPECT_EQ(e.pending_data, Eeprom::PendingData::kNone);
 
   // Clock edges after such a load stay inside the words.
   Driver d{e};
@@ -194,8 +194,10 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   put32(fields + 8, uint32_t(-5));
   put32(fields + 16, uint32_t(-1));
   put32(fields + 4, uint32_t(-3));
+  put32(fields + 20, uint32_t(-1));
   Archive again{&state, 0, false, true};
   e.Serialize(again);
+  EXPECT_EQ(e.pending_data, Eeprom::PendingData::kNone);
   EXPECT_EQ(e.read_bit, -1);
   EXPECT_EQ(e.address, 63);
   EXPECT_EQ(e.bit_count, 0);

@@ -48,8 +48,8 @@ TEST(MachineBoard, ResetKeepsTheEepromAndSettings) {
   EXPECT_EQ(m.frameCounter, 0u);
   EXPECT_TRUE(m.samples.empty());
   EXPECT_EQ(m.Read16(0x800102), 0xFFFF);  // CPS-A registers read as nothing
-  EXPECT_EQ(m.cpsA[1], 0x9000);
-  EXPECT_EQ(m.cpsA[4], 0x9100);
+  EXPECT_EQ(m.cpsA[CpsA::kScroll1Base], 0x9000);
+  EXPECT_EQ(m.cpsA[CpsA::kRowScrollBase], 0x9100);
   EXPECT_EQ(m.eeprom.words[3], 0x4242);
   EXPECT_EQ(m.speed, 2);
   EXPECT_EQ(m.m68kMode, M68K::Mode::Blocks);

@@ -91,15 +91,15 @@ TEST(MachineMap, RegionsReadAndWriteAsMapped) {
 TEST(MachineMap, RegisterFilesMergeThroughLanes) {
   TinyBoard b;
   Machine& m = *b;
-  EXPECT_EQ(m.cpsA[1], 0x9000);
+  EXPECT_EQ(m.cpsA[CpsA::kScroll1Base], 0x9000);
   m.Write16(0x800102, 0x1234);
   m.Write8(0x800103, 0x56);
-  EXPECT_EQ(m.cpsA[1], 0x1256);
+  EXPECT_EQ(m.cpsA[CpsA::kScroll1Base], 0x1256);
   m.Write8(0x804102, 0x78);  // copy window, high lane
-  EXPECT_EQ(m.cpsA[1], 0x7856);
-  m.Write16(0x800140 + 2 * 20, 0xAAAA);
-  m.Write8(0x800140 + 2 * 20 + 1, 0x55);
-  EXPECT_EQ(m.cpsB[20], 0xAA55);
+  EXPECT_EQ(m.cpsA[CpsA::kScroll1Base], 0x7856);
+  m.Write16(0x800140 + 2 * CpsB::kPriorityMask1, 0xAAAA);
+  m.Write8(0x800140 + 2 * CpsB::kPriorityMask1 + 1, 0x55);
+  EXPECT_EQ(m.cpsB[CpsB::kPriorityMask1], 0xAA55);
   m.Write8(0x400000, 0x12);
   EXPECT_EQ(m.outputs[0], 0x1200);
 }
@@ -117,7 +117,7 @@ TEST(MachineMap, RasterRegistersSetReloadsAndCounters) {
   // The low lane alone merges and reloads from the merged word.
   m.Write16(0x800152, 0x0100);
   m.Write8(0x800153, 0x05);
-  EXPECT_EQ(m.cpsB[9], 0x0105);
+  EXPECT_EQ(m.cpsB[CpsB::kRasterCounter2], 0x0105);
   EXPECT_EQ(m.rasterReload[1], 0x105);
   EXPECT_EQ(m.rasterCounter[1], 0);
   m.Write16(0x80014E, 0x00A5);

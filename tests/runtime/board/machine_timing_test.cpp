@@ -46,7 +46,7 @@ TEST(MachineTiming, FirstFrameAfterResetRunsLinesZeroTo239) {
   EXPECT_EQ(m.frameCounter, 0u);
   EXPECT_TRUE(m.samples.empty());
   EXPECT_EQ(m.Read16(0x800102), 0xFFFF);
-  EXPECT_EQ(m.cpsA[1], 0x9000);
+  EXPECT_EQ(m.cpsA[CpsA::kScroll1Base], 0x9000);
   m.RunFrame();
   EXPECT_EQ(m.samples.size(), 369u * 2);
 }

@@ -31,7 +31,7 @@ TEST(VideoCompose, SlotOrderAndPriorityMasks) {
   };
   for (const Case& c : cases) {
     Board b;
-    b.cps_b[19] = c.control;
+    b.cps_b[CpsB::kLayerControl] = c.control;
     b.video.layer_priorities = c.priorities;
     int order[3];
     uint32_t masks[8];
@@ -47,8 +47,8 @@ TEST(VideoCompose, SlotOrderAndPriorityMasks) {
 TEST(VideoCompose, LayerEnables) {
   struct Case {
     int layer;
-    uint16_t control_bits;  // CPS-B register 19 bits 1-3
-    uint16_t video_bits;    // CPS-A register 17
+    uint16_t control_bits;  // layer control bits 1-3
+    uint16_t video_bits;    // video control
     int32_t layers;
     bool drawn;
   };
@@ -61,13 +61,14 @@ TEST(VideoCompose, LayerEnables) {
   for (const Case& c : cases) {
     Board b;
     b.IdentityPalette();
-    b.cps_a[1] = 0x9000;
-    b.cps_a[2] = 0x9040;
-    b.cps_a[3] = 0x9080;
+    b.cps_a[CpsA::kScroll1Base] = 0x9000;
+    b.cps_a[CpsA::kScroll2Base] = 0x9040;
+    b.cps_a[CpsA::kScroll3Base] = 0x9080;
     const int others[3][2] = {{2, 3}, {1, 3}, {1, 2}};
-    b.cps_b[19] = uint16_t(others[c.layer - 1][0] << 8 | others[c.layer - 1][1] << 10 |
-                           c.layer << 12 | c.control_bits);
-    b.cps_a[17] = c.video_bits;
+    b.cps_b[CpsB::kLayerControl] = uint16_t(others[c.layer - 1][0] << 8 |
+                                            others[c.layer - 1][1] << 10 | c.layer << 12 |
+                                            c.control_bits);
+    b.cps_a[CpsA::kVideoControl] = c.video_bits;
     b.video.layers = c.layers;
     std::vector<uint32_t> row(Video::kMaxLineWidth);
     b.video.RenderLine(10, row.data());
@@ -81,8 +82,8 @@ TEST(VideoCompose, UncoveredPixelsShowTheLastColour) {
   Board b;
   b.IdentityPalette();
   b.video.palette[0xBFF] = 0x00ABCDEF;
-  b.cps_b[19] = 0x390E;
-  b.cps_a[17] = 0x0C;
+  b.cps_b[CpsB::kLayerControl] = 0x390E;
+  b.cps_a[CpsA::kVideoControl] = 0x0C;
   b.video.layers = 1;  // objects only, and none in the list
   std::vector<uint32_t> row(Video::kMaxLineWidth);
   for (bool general : {true, false}) {
@@ -96,8 +97,8 @@ TEST(VideoCompose, ObjectsAgainstLayersByPriority) {
   for (int priority : {1, 4}) {
     Board b;
     b.IdentityPalette();
-    b.cps_a[1] = 0x9000;
-    b.cps_b[19] = 0x3900 | 0x2;
+    b.cps_a[CpsA::kScroll1Base] = 0x9000;
+    b.cps_b[CpsB::kLayerControl] = 0x3900 | 0x2;
     b.video.layer_priorities = 0x3210;
     b.SetObject(0, uint16_t(priority << 13 | 100), 0, 0x55, 0x0007);
     b.video.last_object = 0;
@@ -224,11 +225,12 @@ TEST(VideoCompose, PlainAndGeneralAgree) {
     Board b;
     for (auto& byte : b.ram) byte = uint8_t(random());
     for (int i = 0; i < Video::kColours; ++i) b.video.palette[i] = random() & 0xFFFFFF;
-    for (int r = 6; r <= 11; ++r) b.cps_a[r] = uint16_t(random());
-    for (int r = 1; r <= 4; ++r) b.cps_a[r] = uint16_t(random());
-    b.cps_a[16] = uint16_t(random());
-    b.cps_a[17] = uint16_t(pick(16));
-    b.cps_b[19] = uint16_t(random() & 0x3FCE);
+    for (int r = CpsA::kScroll1X; r <= CpsA::kScroll3Y; ++r) b.cps_a[r] = uint16_t(random());
+    for (int r = CpsA::kScroll1Base; r <= CpsA::kRowScrollBase; ++r)
+      b.cps_a[r] = uint16_t(random());
+    b.cps_a[CpsA::kRowScrollStart] = uint16_t(random());
+    b.cps_a[CpsA::kVideoControl] = uint16_t(pick(16));
+    b.cps_b[CpsB::kLayerControl] = uint16_t(random() & 0x3FCE);
     b.outputs[4] = uint16_t(pick(2) ? 0 : random());
     b.outputs[5] = uint16_t(pick(2) ? 0 : random());
     b.video.layer_priorities = uint16_t(random());

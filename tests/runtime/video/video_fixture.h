@@ -45,21 +45,31 @@ inline int LayerPen(int layer, uint32_t tile, int fy, int k, int half = 0) {
   }
 }
 
-struct Board {
+// The memory a board shows its video.
+struct BoardMemory {
   std::vector<uint8_t> ram = std::vector<uint8_t>(Video::kGraphicsRamSize);
-  uint16_t cps_a[32] = {};
-  uint16_t cps_b[32] = {};
+  uint16_t cps_a[CpsA::kCount] = {};
+  uint16_t cps_b[CpsB::kCount] = {};
   uint16_t outputs[6] = {};
+};
+
+struct Board : BoardMemory {
   Video video;
 
-  Board() {
-    const auto& image = SyntheticImage();
-    video.graphics = image.data();
-    video.graphics_size = image.size();
-    video.graphics_ram = ram.data();
-    video.cps_a = cps_a;
-    video.cps_b = cps_b;
-    video.outputs = outputs;
+  Board() { Attach(SyntheticImage().data(), SyntheticImage().size()); }
+  // A copy's video shows the copy's memory and the same image.
+  Board(const Board& other) : BoardMemory(other), video(other.video) {
+    Attach(other.video.graphics, other.video.graphics_size);
+  }
+  Board& operator=(const Board&) = delete;
+
+  void Attach(const uint8_t* graphics, uint64_t graphics_size) {
+    video.Attach({.graphics = graphics,
+                  .graphics_size = graphics_size,
+                  .graphics_ram = ram.data(),
+                  .cps_a = cps_a,
+                  .cps_b = cps_b,
+                  .outputs = outputs});
   }
 
   void PutWord(uint32_t offset, uint16_t w) {

@@ -25,10 +25,10 @@ int MapIndex(int layer, int c, int r) {
 
 struct LayerBoard : Board {
   LayerBoard() {
-    cps_a[1] = 0x9000;
-    cps_a[2] = 0x9040;
-    cps_a[3] = 0x9080;
-    cps_a[4] = 0x9100;  // row scroll table at 0x10000
+    cps_a[CpsA::kScroll1Base] = 0x9000;
+    cps_a[CpsA::kScroll2Base] = 0x9040;
+    cps_a[CpsA::kScroll3Base] = 0x9080;
+    cps_a[CpsA::kRowScrollBase] = 0x9100;  // row scroll table at 0x10000
   }
   void PutMap(int layer, int c, int r, uint16_t tile, uint16_t attributes) {
     const uint32_t at = kMapBase[layer] + 4 * uint32_t(MapIndex(layer, c, r));
@@ -38,8 +38,8 @@ struct LayerBoard : Board {
   // Map column c, row r, pixel row fy at picture position x on the given board line.
   void Scroll(int layer, int c, int r, int fy, int line, int x = 0) {
     const int size = 8 << layer;
-    cps_a[6 + 2 * layer] = uint16_t(c * size - x - 64);
-    cps_a[7 + 2 * layer] = uint16_t(r * size + fy - line);
+    cps_a[CpsA::ScrollX(layer)] = uint16_t(c * size - x - 64);
+    cps_a[CpsA::ScrollY(layer)] = uint16_t(r * size + fy - line);
   }
   Line Draw(int layer, int line, bool general = true, Line l = Line()) const {
     if (general)
@@ -156,20 +156,18 @@ TEST(VideoLayers, RowScrollMovesOnlyLayerTwo) {
       for (int r = 0; r < 64; ++r) b.PutMap(layer, c, r, uint16_t(c * 64 + r), 3);
     for (uint32_t i = 0; i < 1024; ++i) b.PutWord(0x10000 + 2 * i, uint16_t(999 + i));
     b.PutWord(0x10000 + 2 * 4, 48);  // (0x3F0 + 20) & 0x3FF = 4
-    b.cps_a[16] = 0x3F0;
+    b.cps_a[CpsA::kRowScrollStart] = 0x3F0;
     b.Scroll(layer, 2, 1, 0, 20);
     const Line plain = b.Draw(layer, 20);
-    b.cps_a[17] = 1;
+    b.cps_a[CpsA::kVideoControl] = 1;
     const Line scrolled = b.Draw(layer, 20);
     if (layer != 1) {
       EXPECT_EQ(scrolled.colour, plain.colour) << layer;
       continue;
     }
     LayerBoard moved = b;
-    moved.video.cps_a = moved.cps_a;
-    moved.video.graphics_ram = moved.ram.data();
-    moved.cps_a[17] = 0;
-    moved.cps_a[8] = uint16_t(moved.cps_a[8] + 48);
+    moved.cps_a[CpsA::kVideoControl] = 0;
+    moved.cps_a[CpsA::kScroll2X] = uint16_t(moved.cps_a[CpsA::kScroll2X] + 48);
     EXPECT_EQ(scrolled.colour, moved.Draw(1, 20).colour);
     EXPECT_NE(scrolled.colour, plain.colour);
 
@@ -258,7 +256,8 @@ TEST(VideoLayers, ShiftsWrapForAnySign) {
       a.video.layer_shift[layer] = shift;
       // The same picture from the scroll register alone.
       const uint32_t space = 64u * (8u << layer);
-      b.cps_a[6 + 2 * layer] = uint16_t(uint32_t(b.cps_a[6 + 2 * layer]) - uint32_t(shift) % space);
+      uint16_t& scroll_x = b.cps_a[CpsA::ScrollX(layer)];
+      scroll_x = uint16_t(uint32_t(scroll_x) - uint32_t(shift) % space);
       b.video.layer_shift[layer] = 0;
       EXPECT_EQ(a.Draw(layer, 77).colour, b.Draw(layer, 77).colour)
           << "layer " << layer << " shift " << shift;
@@ -269,11 +268,11 @@ TEST(VideoLayers, MapsAndTablesPastTheRamReadZero) {
   for (int layer = 0; layer < 3; ++layer) {
     LayerBoard a, zero;
     for (uint32_t o = 0; o < Video::kGraphicsRamSize; o += 2) a.PutWord(o, 0x1234);
-    a.cps_a[1 + layer] = 0x9FC0;  // map base 0x3C000, past the 0x30000 bytes of RAM
-    a.cps_a[4] = 0x9FF8;          // row scroll table at 0x3F800
-    a.cps_a[17] = 1;
+    a.cps_a[CpsA::MapBase(layer)] = 0x9FC0;  // map base 0x3C000, past the 0x30000 bytes of RAM
+    a.cps_a[CpsA::kRowScrollBase] = 0x9FF8;  // row scroll table at 0x3F800
+    a.cps_a[CpsA::kVideoControl] = 1;
     for (uint32_t o = 0; o < 0x10000; o += 2) zero.PutWord(o, 0);
-    zero.cps_a[1 + layer] = 0x9000;
+    zero.cps_a[CpsA::MapBase(layer)] = 0x9000;
     for (int line : {16, 200}) EXPECT_EQ(a.Draw(layer, line).colour, zero.Draw(layer, line).colour);
   }
 }

@@ -47,8 +47,8 @@ TEST(VideoPalette, EnabledPagesReadConsecutiveKilobytes) {
   for (const Case& c : cases) {
     Board b;
     FillCountingWords(b);
-    b.cps_a[5] = 0x9140;  // base 0x14000
-    b.cps_b[24] = c.enable;
+    b.cps_a[CpsA::kPaletteBase] = 0x9140;  // base 0x14000
+    b.cps_b[CpsB::kPaletteControl] = c.enable;
     for (uint32_t& colour : b.video.palette) colour = 0xABCDEF;
     b.video.CopyPalette();
     for (int page = 0; page < 6; ++page) {
@@ -69,8 +69,9 @@ TEST(VideoPalette, EnabledPagesReadConsecutiveKilobytes) {
 TEST(VideoPalette, BasePastTheRamReadsZeroAndWraps) {
   Board b;
   FillCountingWords(b);
-  b.cps_a[5] = 0x93FC;  // base 0x3FC00: page 0 past the RAM, page 1 wraps to offset 0
-  b.cps_b[24] = 0x03;
+  // Base 0x3FC00: page 0 past the RAM, page 1 wraps to offset 0.
+  b.cps_a[CpsA::kPaletteBase] = 0x93FC;
+  b.cps_b[CpsB::kPaletteControl] = 0x03;
   b.video.CopyPalette();
   EXPECT_EQ(b.video.palette[0], ConvertColour(0));
   EXPECT_EQ(b.video.palette[511], ConvertColour(0));
@@ -78,8 +79,8 @@ TEST(VideoPalette, BasePastTheRamReadsZeroAndWraps) {
   EXPECT_EQ(b.video.palette[513], ConvertColour(1));
   EXPECT_EQ(b.video.palette[1023], ConvertColour(511));
 
-  b.cps_a[5] = 0x92FF;  // base 0x2FC00: the last kilobyte, then past the end
-  b.cps_b[24] = 0x03;
+  b.cps_a[CpsA::kPaletteBase] = 0x92FF;  // base 0x2FC00: the last kilobyte, then past the end
+  b.cps_b[CpsB::kPaletteControl] = 0x03;
   b.video.CopyPalette();
   EXPECT_EQ(b.video.palette[0], ConvertColour(uint16_t(0x2FC00 / 2)));
   EXPECT_EQ(b.video.palette[511], ConvertColour(uint16_t(0x2FFFE / 2)));
@@ -144,8 +145,8 @@ TEST(VideoState, SectionRoundTrip) {
   ASSERT_TRUE(Load(c.video, bytes));
   EXPECT_EQ(Save(c.video), bytes);
   // The same picture at once, without a palette copy.
-  c.cps_b[19] = a.cps_b[19] = 0x390E;
-  c.cps_a[17] = a.cps_a[17] = 0x0C;
+  c.cps_b[CpsB::kLayerControl] = a.cps_b[CpsB::kLayerControl] = 0x390E;
+  c.cps_a[CpsA::kVideoControl] = a.cps_a[CpsA::kVideoControl] = 0x0C;
   std::vector<uint32_t> row_a(Video::kMaxLineWidth), row_c(Video::kMaxLineWidth);
   for (int line = 0; line < 224; line += 37) {
     a.video.RenderLine(line, row_a.data());
