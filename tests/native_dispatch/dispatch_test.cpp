@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "native_dispatch/entered.h"
 #include "native_dispatch_program.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/dispatch/native_lookup.h"
@@ -77,6 +78,37 @@ TEST(NativeDispatch, EveryModeEndsInTheSameState) {
   }
 }
 
+// Native enters the routines and interprets only the two instructions at 0x440, where no block
+// is; Interp and Blocks interpret everything, Blocks up to block boundaries like the routines.
+TEST(NativeDispatch, EachModeRunsWhatItShould) {
+  struct Case {
+    M68K::Mode mode;
+    int fn_000400, fn_000430;  // entries in a run to 2000 cycles
+    uint64_t interpreted;
+    uint32_t pcAt30;  // a run to 30 cycles stops in the middle of the loop or at its block
+    uint64_t cyclesAt30;
+  };
+  const Case cases[] = {
+      {M68K::Mode::Interp, 0, 0, 205, 0x406, 30},
+      {M68K::Mode::Blocks, 0, 0, 205, 0x404, 44},
+      {M68K::Mode::Native, 2, 1, 2, 0x404, 44},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    testing::gEntered = {};
+    Board r;
+    r.m.Run(2000, c.mode);
+    EXPECT_EQ(testing::gEntered.fn_000400, c.fn_000400);
+    EXPECT_EQ(testing::gEntered.fn_000430, c.fn_000430);
+    EXPECT_EQ(r.m.interpreted, c.interpreted);
+
+    Board shortRun;
+    shortRun.m.Run(30, c.mode);
+    EXPECT_EQ(shortRun.m.pc, c.pcAt30);
+    EXPECT_EQ(shortRun.m.cycles, c.cyclesAt30);
+  }
+}
+
 TEST(NativeDispatch, ComputedTargetsOutsideBlocksAreRecorded) {
   Board r;
   r.m.recording = true;
@@ -104,7 +136,9 @@ TEST(NativeDispatch, GuestCallUsesTheRoutines) {
   Board r;
   r.m.a[7] = 0xFF8000;
   r.m.d[0] = 7;
+  testing::gEntered = {};
   r.m.CallGuest(0x430);  // addq.w #1,d0; rts
+  EXPECT_EQ(testing::gEntered.fn_000430, 1);
   EXPECT_EQ(r.m.d[0], 8u);
   EXPECT_EQ(r.m.pc, 0xFEDCBAu);
   EXPECT_EQ(r.m.a[7], 0xFF8000u);
@@ -191,6 +225,37 @@ TEST(NativeDispatchZ80, EveryModeEndsInTheSameState) {
     EXPECT_EQ(outcomes[i].pc, outcomes[0].pc);
     EXPECT_EQ(outcomes[i].sp, outcomes[0].sp);
     EXPECT_EQ(outcomes[i].cycles, outcomes[0].cycles);
+  }
+}
+
+// Native runs everything in the routines; Interp and Blocks interpret, Blocks up to block
+// boundaries like the routines.
+TEST(NativeDispatchZ80, EachModeRunsWhatItShould) {
+  struct Case {
+    Z80::Mode mode;
+    int zfn_0000, zfn_0010;  // entries in a run to 500 cycles
+    uint64_t interpreted;
+    uint16_t pcAt10;  // a run to 10 cycles stops in the middle of the loop or at its block
+    uint64_t cyclesAt10;
+  };
+  const Case cases[] = {
+      {Z80::Mode::Interp, 0, 0, 47, 0x0003, 11},
+      {Z80::Mode::Blocks, 0, 0, 47, 0x0002, 23},
+      {Z80::Mode::Native, 1, 1, 0, 0x0002, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    testing::gEntered = {};
+    SoundBoard b;
+    b.z.Run(500, c.mode);
+    EXPECT_EQ(testing::gEntered.zfn_0000, c.zfn_0000);
+    EXPECT_EQ(testing::gEntered.zfn_0010, c.zfn_0010);
+    EXPECT_EQ(b.z.interpreted, c.interpreted);
+
+    SoundBoard shortRun;
+    shortRun.z.Run(10, c.mode);
+    EXPECT_EQ(shortRun.z.PC, c.pcAt10);
+    EXPECT_EQ(shortRun.z.cycles, c.cyclesAt10);
   }
 }
 
