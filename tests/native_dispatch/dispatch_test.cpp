@@ -78,37 +78,6 @@ TEST(NativeDispatch, EveryModeEndsInTheSameState) {
   }
 }
 
-// Native enters the routines and interprets only the two instructions at 0x440, where no block
-// is; Interp and Blocks interpret everything, Blocks up to block boundaries like the routines.
-TEST(NativeDispatch, EachModeRunsWhatItShould) {
-  struct Case {
-    M68K::Mode mode;
-    int fn_000400, fn_000430;  // entries in a run to 2000 cycles
-    uint64_t interpreted;
-    uint32_t pcAt30;  // a run to 30 cycles stops in the middle of the loop or at its block
-    uint64_t cyclesAt30;
-  };
-  const Case cases[] = {
-      {M68K::Mode::Interp, 0, 0, 205, 0x406, 30},
-      {M68K::Mode::Blocks, 0, 0, 205, 0x404, 44},
-      {M68K::Mode::Native, 2, 1, 2, 0x404, 44},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.mode));
-    testing::gEntered = {};
-    Board r;
-    r.m.Run(2000, c.mode);
-    EXPECT_EQ(testing::gEntered.fn_000400, c.fn_000400);
-    EXPECT_EQ(testing::gEntered.fn_000430, c.fn_000430);
-    EXPECT_EQ(r.m.interpreted, c.interpreted);
-
-    Board shortRun;
-    shortRun.m.Run(30, c.mode);
-    EXPECT_EQ(shortRun.m.pc, c.pcAt30);
-    EXPECT_EQ(shortRun.m.cycles, c.cyclesAt30);
-  }
-}
-
 TEST(NativeDispatch, ComputedTargetsOutsideBlocksAreRecorded) {
   Board r;
   r.m.recording = true;
@@ -228,34 +197,59 @@ TEST(NativeDispatchZ80, EveryModeEndsInTheSameState) {
   }
 }
 
-// Native runs everything in the routines; Interp and Blocks interpret, Blocks up to block
-// boundaries like the routines.
-TEST(NativeDispatchZ80, EachModeRunsWhatItShould) {
+// What one mode ran: the entries into the program's two routines and the instructions it
+// interpreted in a long run, and where a short run stopped (inside the loop or at its block).
+struct ModeRun {
+  int entered[2];
+  uint64_t interpreted;
+  uint32_t pc;
+  uint64_t cycles;
+};
+
+ModeRun Run68000(M68K::Mode mode) {
+  testing::gEntered = {};
+  Board whole, part;
+  whole.m.Run(2000, mode);
+  ModeRun run{{testing::gEntered.fn_000400, testing::gEntered.fn_000430}, whole.m.interpreted, 0, 0};
+  part.m.Run(30, mode);
+  run.pc = part.m.pc;
+  run.cycles = part.m.cycles;
+  return run;
+}
+
+ModeRun RunZ80(Z80::Mode mode) {
+  testing::gEntered = {};
+  SoundBoard whole, part;
+  whole.z.Run(500, mode);
+  ModeRun run{{testing::gEntered.zfn_0000, testing::gEntered.zfn_0010}, whole.z.interpreted, 0, 0};
+  part.z.Run(10, mode);
+  run.pc = part.z.PC;
+  run.cycles = part.z.cycles;
+  return run;
+}
+
+// Native enters the routines (the 68000 interprets only the two instructions at 0x440, where no
+// block is); Interp and Blocks interpret everything, Blocks up to block boundaries as routines do.
+TEST(NativeDispatch, EachModeRunsWhatItShould) {
   struct Case {
-    Z80::Mode mode;
-    int zfn_0000, zfn_0010;  // entries in a run to 500 cycles
-    uint64_t interpreted;
-    uint16_t pcAt10;  // a run to 10 cycles stops in the middle of the loop or at its block
-    uint64_t cyclesAt10;
+    const char* name;
+    ModeRun run, want;
   };
   const Case cases[] = {
-      {Z80::Mode::Interp, 0, 0, 47, 0x0003, 11},
-      {Z80::Mode::Blocks, 0, 0, 47, 0x0002, 23},
-      {Z80::Mode::Native, 1, 1, 0, 0x0002, 23},
+      {"68000 Interp", Run68000(M68K::Mode::Interp), {{0, 0}, 205, 0x406, 30}},
+      {"68000 Blocks", Run68000(M68K::Mode::Blocks), {{0, 0}, 205, 0x404, 44}},
+      {"68000 Native", Run68000(M68K::Mode::Native), {{2, 1}, 2, 0x404, 44}},
+      {"Z80 Interp", RunZ80(Z80::Mode::Interp), {{0, 0}, 47, 0x0003, 11}},
+      {"Z80 Blocks", RunZ80(Z80::Mode::Blocks), {{0, 0}, 47, 0x0002, 23}},
+      {"Z80 Native", RunZ80(Z80::Mode::Native), {{1, 1}, 0, 0x0002, 23}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.mode));
-    testing::gEntered = {};
-    SoundBoard b;
-    b.z.Run(500, c.mode);
-    EXPECT_EQ(testing::gEntered.zfn_0000, c.zfn_0000);
-    EXPECT_EQ(testing::gEntered.zfn_0010, c.zfn_0010);
-    EXPECT_EQ(b.z.interpreted, c.interpreted);
-
-    SoundBoard shortRun;
-    shortRun.z.Run(10, c.mode);
-    EXPECT_EQ(shortRun.z.PC, c.pcAt10);
-    EXPECT_EQ(shortRun.z.cycles, c.cyclesAt10);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.run.entered[0], c.want.entered[0]);
+    EXPECT_EQ(c.run.entered[1], c.want.entered[1]);
+    EXPECT_EQ(c.run.interpreted, c.want.interpreted);
+    EXPECT_EQ(c.run.pc, c.want.pc);
+    EXPECT_EQ(c.run.cycles, c.want.cycles);
   }
 }
 
