@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "native_dispatch/entered.h"
 #include "native_dispatch_program.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/dispatch/native_lookup.h"
@@ -104,7 +105,9 @@ TEST(NativeDispatch, GuestCallUsesTheRoutines) {
   Board r;
   r.m.a[7] = 0xFF8000;
   r.m.d[0] = 7;
+  testing::gEntered = {};
   r.m.CallGuest(0x430);  // addq.w #1,d0; rts
+  EXPECT_EQ(testing::gEntered.fn_000430, 1);
   EXPECT_EQ(r.m.d[0], 8u);
   EXPECT_EQ(r.m.pc, 0xFEDCBAu);
   EXPECT_EQ(r.m.a[7], 0xFF8000u);
@@ -191,6 +194,62 @@ TEST(NativeDispatchZ80, EveryModeEndsInTheSameState) {
     EXPECT_EQ(outcomes[i].pc, outcomes[0].pc);
     EXPECT_EQ(outcomes[i].sp, outcomes[0].sp);
     EXPECT_EQ(outcomes[i].cycles, outcomes[0].cycles);
+  }
+}
+
+// What one mode ran: the entries into the program's two routines and the instructions it
+// interpreted in a long run, and where a short run stopped (inside the loop or at its block).
+struct ModeRun {
+  int entered[2];
+  uint64_t interpreted;
+  uint32_t pc;
+  uint64_t cycles;
+};
+
+ModeRun Run68000(M68K::Mode mode) {
+  testing::gEntered = {};
+  Board whole, part;
+  whole.m.Run(2000, mode);
+  ModeRun run{{testing::gEntered.fn_000400, testing::gEntered.fn_000430}, whole.m.interpreted, 0, 0};
+  part.m.Run(30, mode);
+  run.pc = part.m.pc;
+  run.cycles = part.m.cycles;
+  return run;
+}
+
+ModeRun RunZ80(Z80::Mode mode) {
+  testing::gEntered = {};
+  SoundBoard whole, part;
+  whole.z.Run(500, mode);
+  ModeRun run{{testing::gEntered.zfn_0000, testing::gEntered.zfn_0010}, whole.z.interpreted, 0, 0};
+  part.z.Run(10, mode);
+  run.pc = part.z.PC;
+  run.cycles = part.z.cycles;
+  return run;
+}
+
+// Native enters the routines (the 68000 interprets only the two instructions at 0x440, where no
+// block is); Interp and Blocks interpret everything, Blocks up to block boundaries as routines do.
+TEST(NativeDispatch, EachModeRunsWhatItShould) {
+  struct Case {
+    const char* name;
+    ModeRun run, want;
+  };
+  const Case cases[] = {
+      {"68000 Interp", Run68000(M68K::Mode::Interp), {{0, 0}, 205, 0x406, 30}},
+      {"68000 Blocks", Run68000(M68K::Mode::Blocks), {{0, 0}, 205, 0x404, 44}},
+      {"68000 Native", Run68000(M68K::Mode::Native), {{2, 1}, 2, 0x404, 44}},
+      {"Z80 Interp", RunZ80(Z80::Mode::Interp), {{0, 0}, 47, 0x0003, 11}},
+      {"Z80 Blocks", RunZ80(Z80::Mode::Blocks), {{0, 0}, 47, 0x0002, 23}},
+      {"Z80 Native", RunZ80(Z80::Mode::Native), {{1, 1}, 0, 0x0002, 23}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.run.entered[0], c.want.entered[0]);
+    EXPECT_EQ(c.run.entered[1], c.want.entered[1]);
+    EXPECT_EQ(c.run.interpreted, c.want.interpreted);
+    EXPECT_EQ(c.run.pc, c.want.pc);
+    EXPECT_EQ(c.run.cycles, c.want.cycles);
   }
 }
 

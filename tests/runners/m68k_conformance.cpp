@@ -1,8 +1,10 @@
 // Runs recorded 68000 single-step tests through the interpreter on a flat 16 MiB bus and
-// compares registers, status register, PC and memory. Usage: m68k-conformance [-v] [-c] PATH...
+// compares registers, status register, PC, memory and cycles (the recorded ones, or our own
+// figure for the forms listed in gCycleRules). Usage: m68k-conformance [-v] [-c] PATH...
 // (files or folders of *.bin). Exit 1 when any test fails, 2 when a file cannot be read, 77
 // when a path is not there (ctest counts that as skipped).
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -213,6 +215,81 @@ SkipRule gRules[] = {
      [](const Test& t) -> uint16_t { return IsChk(Opcode(t)) ? 0x0F : 0; }, nullptr},
 };
 
+// Effective-address time by mode index (7 abs.W, 8 abs.L, 9 d16(PC), 10 d8(PC,Xn), 11 #imm),
+// byte and word, then long: the published MC68000 table, kept here apart from the interpreter's.
+constexpr uint32_t kEa[2][12] = {{0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4},
+                                 {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8}};
+
+// Mode index of the source field; mode 7 with register 5 to 7 counts as #imm.
+unsigned SourceIndex(uint16_t op) {
+  unsigned mode = (op >> 3) & 7;
+  return mode < 7 ? mode : std::min(7 + (op & 7u), 11u);
+}
+uint32_t Ea(uint16_t op, bool isLong) { return kEa[isLong][SourceIndex(op)]; }
+bool RegisterOrImmediate(uint16_t op) { return ((op >> 3) & 7) < 2 || (op & 0x3F) == 0x3C; }
+
+// Cycle counts the interpreter charges on purpose where the recorded chip differs, each form
+// with our own figure. A test of a listed form must cost that figure; every other test must
+// cost what the recording says. `exception` tells that the instruction took its exception.
+struct CycleRule {
+  const char* form;
+  bool (*matches)(uint16_t op);
+  uint32_t (*figure)(const Test& t, uint16_t op, bool exception);
+  int count = 0;  // tests where the recording differs and the figure held
+};
+
+CycleRule gCycleRules[] = {
+    {"TRAP #n: 38", [](uint16_t op) { return (op & 0xFFF0) == 0x4E40; },
+     [](const Test&, uint16_t, bool) -> uint32_t { return 38; }},
+    {"DIVU: 140 + EA whatever the operands; by 0: 42",
+     [](uint16_t op) { return (op & 0xF1C0) == 0x80C0; },
+     [](const Test&, uint16_t op, bool exception) { return exception ? 42 : 140 + Ea(op, false); }},
+    {"DIVS: 158 + EA whatever the operands; by 0: 42",
+     [](uint16_t op) { return (op & 0xF1C0) == 0x81C0; },
+     [](const Test&, uint16_t op, bool exception) { return exception ? 42 : 158 + Ea(op, false); }},
+    {"CHK: 10 + EA, 30 more with the exception", [](uint16_t op) { return IsChk(op); },
+     [](const Test&, uint16_t op, bool exception) { return 10 + Ea(op, false) + (exception ? 30 : 0); }},
+    {"MOVE to -(An): 4 + EA(source) + 6 (long 10)",
+     [](uint16_t op) { return (op & 0xC000) == 0 && (op & 0x3000) && ((op >> 6) & 7) == 4; },
+     [](const Test&, uint16_t op, bool) {
+       bool isLong = (op & 0x3000) == 0x2000;
+       return 4 + Ea(op, isLong) + (isLong ? 10 : 6);
+     }},
+    {"ADDQ.B, ADDQ.W to memory: 12 + EA",
+     [](uint16_t op) { return (op & 0xF100) == 0x5000 && ((op >> 6) & 3) < 2 && ((op >> 3) & 7) >= 2; },
+     [](const Test&, uint16_t op, bool) { return 12 + Ea(op, false); }},
+    {"ADD, SUB, AND, OR.L to Dn from a register or #imm: 6 + EA",
+     [](uint16_t op) { return (op & 0xA000) == 0x8000 && (op & 0x1C0) == 0x080 && RegisterOrImmediate(op); },
+     [](const Test&, uint16_t op, bool) { return 6 + Ea(op, true); }},
+    {"ADDA.L, SUBA.L from a register or #imm: 6 + EA",
+     [](uint16_t op) { return (op & 0xB1C0) == 0x91C0 && RegisterOrImmediate(op); },
+     [](const Test&, uint16_t op, bool) { return 6 + Ea(op, true); }},
+    {"SUBX.B, SUBX.W Dy,Dx: 6", [](uint16_t op) { return (op & 0xF138) == 0x9100 && ((op >> 6) & 3) < 2; },
+     [](const Test&, uint16_t, bool) -> uint32_t { return 6; }},
+    {"EOR Dn,Dn: 8, long 12", [](uint16_t op) { return (op & 0xF138) == 0xB100 && ((op >> 6) & 3) < 3; },
+     [](const Test&, uint16_t op, bool) -> uint32_t { return ((op >> 6) & 3) == 2 ? 12 : 8; }},
+    {"BCHG, BCLR, BSET on Dn: 8, 10, 8 whatever the bit; 4 more with a static bit number",
+     [](uint16_t op) { return (op & 0xF038) == 0 && (op & 0xC0) && ((op & 0x100) || (op & 0xF00) == 0x800); },
+     [](const Test&, uint16_t op, bool) -> uint32_t {
+       return (((op >> 6) & 3) == 2 ? 10 : 8) + (op & 0x100 ? 0 : 4);
+     }},
+    {"BTST Dn,#imm: 4 + EA", [](uint16_t op) { return (op & 0xF1FF) == 0x013C; },
+     [](const Test&, uint16_t op, bool) { return 4 + Ea(op, false); }},
+    {"MOVEM memory to registers, but (An)+: 4 above the published table, + 4n (long 8n)",
+     [](uint16_t op) { return (op & 0xFF80) == 0x4C80 && ((op >> 3) & 7) != 3; },
+     [](const Test& t, uint16_t op, bool) {
+       static constexpr uint32_t kRow[12] = {0, 0, 16, 12, 0, 20, 22, 20, 24, 20, 22, 0};
+       uint32_t n = uint32_t(std::popcount(uint16_t(t.initial.prefetch[1])));
+       return kRow[SourceIndex(op)] + n * (op & 0x40 ? 8 : 4);
+     }},
+};
+
+CycleRule* CycleRuleFor(uint16_t op) {
+  for (auto& rule : gCycleRules)
+    if (rule.matches(op)) return &rule;
+  return nullptr;
+}
+
 std::string Hex(uint32_t v) {
   char b[16];
   std::snprintf(b, sizeof b, "%08X", v);
@@ -359,6 +436,7 @@ int main(int argc, char** argv) {
       }
       uint32_t cycles = 0;
       std::string diff = Run(bus, m, t, cycles, 0);
+      const bool exception = m.computedFlow;
       if (!diff.empty()) skip = ExplainFailure(bus, m, t);
       if (skip) {
         ++skip->count;
@@ -367,13 +445,22 @@ int main(int argc, char** argv) {
       }
       ++result.cyclesCompared;
       if (cycles == t.cycles) ++result.cyclesAgree;
+      const bool stateAgrees = diff.empty();
+      CycleRule* rule = CycleRuleFor(Opcode(t));
+      uint32_t want = rule ? rule->figure(t, Opcode(t), exception) : t.cycles;
+      if (cycles != want) {
+        diff += " cycles " + std::to_string(cycles) + " want " + std::to_string(want);
+        if (rule) diff += std::string(" (") + rule->form + ")";
+      } else if (rule && cycles != t.cycles) {
+        ++rule->count;
+      }
       if (diff.empty()) {
         ++result.passed;
       } else {
         ++result.failed;
         if (verbose && shown++ < 5) std::printf("  %s:%s\n", t.name.c_str(), diff.c_str());
       }
-      if ((allCycles || (verbose && shownCycles++ < 5)) && cycles != t.cycles && diff.empty()) {
+      if (stateAgrees && cycles != t.cycles && (allCycles || (verbose && diff.empty() && shownCycles++ < 5))) {
         std::printf("  %s: cycles %u want %u\n", t.name.c_str(), cycles, t.cycles);
       }
     }
@@ -389,6 +476,8 @@ int main(int argc, char** argv) {
     double percent = r.cyclesCompared ? 100.0 * r.cyclesAgree / r.cyclesCompared : 100.0;
     std::printf("  %s: %.1f%% (%d of %d)\n", r.name.c_str(), percent, r.cyclesAgree, r.cyclesCompared);
   }
+  std::printf("\ncycle differences from the recording kept on purpose:\n");
+  for (auto& rule : gCycleRules) std::printf("  %6d  %s\n", rule.count, rule.form);
   std::printf("\nskipped by rule:\n");
   for (auto& rule : gRules) std::printf("  %s: %d\n", rule.reason, rule.count);
   std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);

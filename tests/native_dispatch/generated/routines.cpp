@@ -1,4 +1,6 @@
-// Hand-translated routines and tables for program.s, in the shape the translator produces.
+// Hand-translated routines and tables for program.s, in the shape the translator produces; each
+// routine also counts its entries.
+#include "native_dispatch/entered.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/m68k/m68k.h"
@@ -22,6 +24,7 @@ void MoveFlags(M68K& m, uint32_t value, uint32_t sign) {
 void fn_000430(M68K& m);
 
 void fn_000400(M68K& m) {
+  ++testing::gEntered.fn_000400;
   switch (m.pc) {
     case 0x400: goto b400;
     case 0x404: goto b404;
@@ -78,6 +81,7 @@ b41E:
 }
 
 void fn_000430(M68K& m) {
+  ++testing::gEntered.fn_000430;
   if (m.pc != 0x430) native::NotHere(m, 0x430);
   if (m.cycles >= m.target) { m.pc = 0x430; return; }
   if (RunHook(m, 0x430)) return;

@@ -1,4 +1,6 @@
-// Hand-translated sound routines and their table for program_z80.s.
+// Hand-translated sound routines and their table for program_z80.s; each routine also counts its
+// entries.
+#include "native_dispatch/entered.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/z80/z80.h"
 #include "translated/native_code.h"
@@ -9,6 +11,7 @@ namespace z80flag = velcor::z80flag;
 void zfn_0010(Z80& z);
 
 void zfn_0000(Z80& z) {
+  ++velcor::testing::gEntered.zfn_0000;
   switch (z.PC) {
     case 0x0000: goto b0000;
     case 0x0002: goto b0002;
@@ -54,6 +57,7 @@ b000B:
 }
 
 void zfn_0010(Z80& z) {
+  ++velcor::testing::gEntered.zfn_0010;
   if (z.PC != 0x0010) velcor::z80native::NotHere(z, 0x0010);
   if (z.cycles >= z.target) { z.PC = 0x0010; return; }
   ++z.R;  // inc a

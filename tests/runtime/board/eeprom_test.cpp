@@ -80,6 +80,46 @@ TEST(Eeprom, WriteNeedsTheEnableCommand) {
   EXPECT_EQ(e.words[6], 0xFFFF);
 }
 
+// Each command that changes words, with writes never enabled, enabled, and enabled then disabled
+// again: only with writes enabled does a word or the changed flag change.
+TEST(Eeprom, EveryChangeNeedsWritesEnabled) {
+  enum class Writes { Never, Enabled, Disabled };
+  struct Case {
+    const char* name;
+    int opcode, address;
+    int data;  // the 16 data bits, -1 for a command without data
+    uint16_t word5, word6;  // afterwards, with writes enabled
+  };
+  const Case cases[] = {
+      {"write 5", 1, 5, 0x1234, 0x1234, 0x0606},
+      {"erase 5", 3, 5, -1, 0xFFFF, 0x0606},
+      {"write all", 0, 0x10, 0x1234, 0x1234, 0x1234},
+      {"erase all", 0, 0x20, -1, 0xFFFF, 0xFFFF},
+  };
+  const char* const kWrites[] = {"never enabled", "enabled", "enabled, then disabled"};
+  for (const Case& c : cases) {
+    for (Writes writes : {Writes::Never, Writes::Enabled, Writes::Disabled}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", writes " << kWrites[int(writes)]);
+      Eeprom e;
+      e.words[5] = 0x0505;
+      e.words[6] = 0x0606;
+      Driver d{e};
+      if (writes != Writes::Never) d.EnableWrites();
+      if (writes == Writes::Disabled) {
+        d.Command(0, 0x00);
+        d.Deselect();
+      }
+      d.Command(c.opcode, c.address);
+      if (c.data >= 0) d.Bits(uint32_t(c.data), 16);
+      d.Deselect();
+      const bool enabled = writes == Writes::Enabled;
+      EXPECT_EQ(e.words[5], enabled ? c.word5 : 0x0505);
+      EXPECT_EQ(e.words[6], enabled ? c.word6 : 0x0606);
+      EXPECT_EQ(e.changed, enabled);
+    }
+  }
+}
+
 TEST(Eeprom, WriteAllAndEraseAll) {
   Eeprom e;
   Driver d{e};
