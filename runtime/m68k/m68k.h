@@ -7,9 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/always_inline.h"
 #include "runtime/state/archive.h"
-
-#define TRVN_ALWAYS_INLINE __attribute__((always_inline))
 
 namespace velcor {
 
@@ -86,7 +85,7 @@ struct M68K {
   uint32_t ReadProgram(uint32_t address, unsigned size);
   void Write(uint32_t address, unsigned size, uint32_t value);
   // Fetches read the instruction image directly below the program size, as the board maps it.
-  TRVN_ALWAYS_INLINE uint16_t Fetch() {
+  VELCOR_ALWAYS_INLINE uint16_t Fetch() {
     uint32_t address = pc & 0xFFFFFE;
     pc += 2;
     if (address < programSize) [[likely]] {
@@ -120,7 +119,7 @@ struct M68K {
   // Fetch and Execute of the instruction at address (the PC), for loops that keep the PC in a
   // register; returns the next PC, which is also left in pc. The caller clears
   // instructionCycles (and computedFlow) first, as for Execute.
-  TRVN_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
+  VELCOR_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
     pc = address;
     uint16_t opcode = Fetch();
     instructionAddress = address;
