@@ -90,7 +90,7 @@ TEST(Eeprom, WriteAllAndEraseAll) {
   for (uint16_t w : e.words) EXPECT_EQ(w, 0xA5A5);
 
   std::vector<uint8_t> state;
-  Archive save{&state, 0, true, true};
+  auto save = Archive::Saving(state);
   e.Serialize(save);
 
   d.Command(0, 0x20);
@@ -99,7 +99,7 @@ TEST(Eeprom, WriteAllAndEraseAll) {
   EXPECT_TRUE(e.changed);
 
   e.changed = false;
-  Archive load{&state, 0, false, true};
+  auto load = Archive::Loading(state, 0);
   e.Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_EQ(e.words[17], 0xA5A5);
@@ -158,7 +158,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   Eeprom e;
   e.words[1] = 0x1234;
   std::vector<uint8_t> state;
-  Archive save{&state, 0, true, true};
+  auto save = Archive::Saving(state);
   e.Serialize(save);
   ASSERT_EQ(state.size(), 161u);
   EXPECT_EQ(state[0], 'R');  // tag stored little-endian
@@ -175,7 +175,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   put32(fields + 8, 40);           // read bit
   put32(fields + 16, 0x80000000);  // address
   put32(fields + 20, 7);           // pending data
-  Archive load{&state, 0, false, true};
+  auto load = Archive::Loading(state, 0);
   e.Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_TRUE(e.select && e.clock && e.write_enable && e.started);
@@ -194,7 +194,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   put32(fields + 8, uint32_t(-5));
   put32(fields + 16, uint32_t(-1));
   put32(fields + 4, uint32_t(-3));
-  Archive again{&state, 0, false, true};
+  auto again = Archive::Loading(state, 0);
   e.Serialize(again);
   EXPECT_EQ(e.read_bit, -1);
   EXPECT_EQ(e.address, 63);
