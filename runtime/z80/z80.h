@@ -44,6 +44,8 @@ struct Z80 {
   // The same run modes as the 68000's.
   enum class Mode : uint8_t { Interp = 0, Blocks = 1, Native = 2, Check = 3 };
 
+  // The order is kept for layout and speed, so some groups come twice.
+  // ---- Saved in states ----
   // Main set in encoding order; slot 6 is the spare byte that register number 6 reaches.
   union {
     struct {
@@ -66,14 +68,19 @@ struct Z80 {
   uint8_t halted = 0;
   uint8_t interruptMode = 0;
   uint64_t cycles = 0;
-  uint64_t target = 0;
+  // ---- The interpreter's own ----
+  uint64_t target = 0;  // where the current Run stops
   uint32_t nativeDepth = 0;
+  // ---- Set by the board ----
   Z80Bus* bus = nullptr;
+  // ---- Tooling: --record-entries, the run report ----
   bool recording = false;
   std::vector<uint16_t> recordedEntries;
   uint64_t interpreted = 0;
-  uint8_t interruptLine = 0;
+  // ---- Saved in states ----
+  uint8_t interruptLine = 0;  // set by the board
   uint8_t eiDelay = 0;
+  // ---- The interpreter's own ----
   uint32_t instructionCycles = 0;
   uint8_t computedFlow = 0;
 
@@ -187,7 +194,9 @@ struct Z80 {
   [[noreturn]] void RunChecked(uint64_t target);
   // Offers an address reached where no translated block may begin (--record-entries).
   void Record(uint16_t address);
+  // ---- Tooling ----
   size_t recordedCompactAt = 0;  // size at which the record is compacted next
+  // ---- Set by the board ----
   // Per 4 KiB page of the address space: the bytes a bus read of that page gives, when they are
   // plain memory with no side effect on reading, else null. Set and cleared by the board.
   const uint8_t* readPages[16] = {};
