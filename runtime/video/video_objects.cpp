@@ -52,10 +52,9 @@ Entry Decode(const uint16_t* o, uint32_t xo, uint32_t yo, uint64_t graphics_size
 
 // The tiles of an object row that lies wholly inside the line and the image.
 template <int kMode>
-VELCOR_ALWAYS_INLINE void DrawTiles(uint16_t* row_colour, uint8_t* row_cover,
-                                    const uint8_t* src, int other_group, int nx,
-                                    uint32_t row_tile, uint32_t first, uint32_t step,
-                                    uint32_t columns, bool flip_x, uint16_t base,
+VELCOR_ALWAYS_INLINE void DrawTiles(uint16_t* row_colour, uint8_t* row_cover, const uint8_t* src,
+                                    int other_group, int nx, uint32_t row_tile, uint32_t first,
+                                    uint32_t step, uint32_t columns, bool flip_x, uint16_t base,
                                     const ObjectMask& mask) {
   for (int c = 0; c < nx; ++c) {
     const uint32_t n = row_tile + ((first + uint32_t(c) * step) & columns);
