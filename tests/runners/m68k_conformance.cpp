@@ -1,7 +1,7 @@
 // Runs recorded 68000 single-step tests through the interpreter on a flat 16 MiB bus and
 // compares registers, status register, PC and memory. Usage: m68k-conformance [-v] [-c] PATH...
 // (files or folders of *.bin). Exit 1 when any test fails, 2 when a file cannot be read, 77
-// when a path is not there (ctest counts that as skipped).
+// when a path is not there (ctest counts that as skipped; under CI=true it is 2).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,7 @@
 
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_native.h"
+#include "tests/runners/missing_data.h"
 
 namespace {
 
@@ -280,8 +281,6 @@ std::string Run(FlatBus& bus, M68K& m, const Test& t, uint32_t& cycles, uint16_t
   return diff;
 }
 
-constexpr int kNothingThere = 77;
-
 // The rule that explains a failed test, or null: flags first, then the other rules.
 SkipRule* ExplainFailure(FlatBus& bus, M68K& m, const Test& t) {
   for (auto& rule : gRules) {
@@ -311,10 +310,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::error_code ec;
-    if (!std::filesystem::exists(arg, ec)) {
-      std::fprintf(stderr, "m68k-conformance: %s is not there; nothing to run\n", arg.c_str());
-      return kNothingThere;
-    }
+    if (!std::filesystem::exists(arg, ec))
+      return MissingData("m68k-conformance", arg.c_str(), " is not there; nothing to run");
     if (std::filesystem::is_directory(arg, ec)) {
       for (auto& e : std::filesystem::directory_iterator(arg, ec))
         if (e.path().extension() == ".bin") files.push_back(e.path().string());
