@@ -60,12 +60,12 @@ struct VideoSettings {
 
 void Save(Machine& machine, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   machine.Serialize(ar);
 }
 
 void Load(Machine& machine, std::vector<uint8_t>& bytes) {
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   machine.Serialize(ar);
 }
 

@@ -41,7 +41,7 @@ bool Port::SaveState(const std::string& path, std::string& message) {
   std::vector<uint8_t> bytes;
   Put32(bytes, kStateTag);
   Put32(bytes, kStateVersion);
-  velcor::Archive ar{&bytes, 0, true, true};
+  auto ar = velcor::Archive::Saving(bytes);
   Serialize(*machine, ar);
   if (!ReplaceFile(path, bytes)) {
     message = "cannot write " + path;
@@ -67,16 +67,16 @@ bool Port::LoadState(const std::string& path, std::string& message) {
   // What the board and the game layer hold now, put back when the state proves damaged.
   static std::vector<uint8_t> before;
   before.clear();
-  velcor::Archive keep{&before, 0, true, true};
+  auto keep = velcor::Archive::Saving(before);
   Serialize(*machine, keep);
 
-  velcor::Archive ar{&bytes, 8, false, true};
+  auto ar = velcor::Archive::Loading(bytes, 8);
   machine->Serialize(ar);
   if (ar.ok) {
     if (auto state = velcor::TheGame().state) state(ar);
   }
   if (!ar.ok) {
-    velcor::Archive back{&before, 0, false, true};
+    auto back = velcor::Archive::Loading(before, 0);
     Serialize(*machine, back);
     return refuse();
   }
@@ -92,7 +92,7 @@ void Port::RunAhead() {
   velcor::Machine& m = *machine;
   static std::vector<uint8_t> buffer;
   buffer.clear();
-  velcor::Archive save{&buffer, 0, true, true};
+  auto save = velcor::Archive::Saving(buffer);
   Serialize(m, save);
 
   size_t sampleCount = m.samples.size();
@@ -105,7 +105,7 @@ void Port::RunAhead() {
     m.RunFrame();
     if (game.after_frame) game.after_frame(m);
   }
-  velcor::Archive load{&buffer, 0, false, true};
+  auto load = velcor::Archive::Loading(buffer, 0);
   Serialize(m, load);
   velcor::SetRunningAhead(false);
   if (m.samples.size() > sampleCount) m.samples.resize(sampleCount);

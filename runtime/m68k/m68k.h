@@ -7,9 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/always_inline.h"
 #include "runtime/state/archive.h"
-
-#define TRVN_ALWAYS_INLINE __attribute__((always_inline))
 
 namespace velcor {
 
@@ -46,6 +45,8 @@ struct M68K {
     uint32_t value = 0;  // register number, unreduced address or immediate value
   };
 
+  // The order is kept for layout and speed, so some groups come twice.
+  // ---- Saved in states ----
   uint32_t d[8] = {};
   uint32_t a[8] = {};      // a[7] is the stack pointer of the current mode
   uint32_t otherSp = 0;    // the other mode's stack pointer
@@ -56,13 +57,16 @@ struct M68K {
   uint8_t mask = 7;        // interrupt mask
   bool stopped = false;
   uint64_t cycles = 0;
-  uint64_t target = 0;
+  uint64_t target = 0;     // not saved: the run loop's, where the current Run stops
+  // An idle wait that a rewrite asked for.
   uint64_t waitCycles = 0;
   uint32_t waitPc = 0;
   uint32_t waitSp = 0;
   uint32_t waitFlag = 0;   // work-RAM byte held at 1 during a wait (low 16 bits), 0 for none
   bool waiting = false;
+  // ---- The interpreter's own ----
   uint32_t nativeDepth = 0;
+  // ---- Set by the board ----
   M68KBus* bus = nullptr;
   uint8_t* workRam = nullptr;          // 64 KiB at 0xFF0000, 68000 byte order; must be set
   uint8_t* graphicsRam = nullptr;
@@ -70,12 +74,14 @@ struct M68K {
   const uint8_t* program = nullptr;       // read as data
   const uint8_t* instructions = nullptr;  // fetched from
   uint32_t programSize = 0;
+  // ---- Tooling: --record-entries, the run report, --watch ----
   bool recording = false;
   std::vector<uint32_t> recordedEntries;
   uint64_t interpreted = 0;
   uint32_t watchFirst = 1, watchLast = 0;  // no range while first > last
+  // ---- The interpreter's own ----
   uint32_t instructionAddress = 0;
-  uint8_t interruptLevel = 0;
+  uint8_t interruptLevel = 0;  // set by the board and saved in states
   uint32_t instructionCycles = 0;
   bool computedFlow = false;
 
@@ -86,7 +92,7 @@ struct M68K {
   uint32_t ReadProgram(uint32_t address, unsigned size);
   void Write(uint32_t address, unsigned size, uint32_t value);
   // Fetches read the instruction image directly below the program size, as the board maps it.
-  TRVN_ALWAYS_INLINE uint16_t Fetch() {
+  VELCOR_ALWAYS_INLINE uint16_t Fetch() {
     uint32_t address = pc & 0xFFFFFE;
     pc += 2;
     if (address < programSize) [[likely]] {
@@ -120,7 +126,7 @@ struct M68K {
   // Fetch and Execute of the instruction at address (the PC), for loops that keep the PC in a
   // register; returns the next PC, which is also left in pc. The caller clears
   // instructionCycles (and computedFlow) first, as for Execute.
-  TRVN_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
+  VELCOR_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
     pc = address;
     uint16_t opcode = Fetch();
     instructionAddress = address;
@@ -145,6 +151,7 @@ struct M68K {
   void RunToReturn();
   // Offers an address reached where no translated block may begin (--record-entries).
   void Record(uint32_t address);
+  // ---- Tooling ----
   size_t recordedCompactAt = 0;  // size at which the record is compacted next
 };
 

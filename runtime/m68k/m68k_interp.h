@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "runtime/always_inline.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_native.h"
 
@@ -25,26 +26,26 @@ using native::kSizeSign;
 
 // Work RAM and the program image are read directly, as the board maps them; everything else
 // goes to the bus. Writes to work RAM are direct too, after the watch check.
-TRVN_ALWAYS_INLINE inline uint8_t ReadByte(M68K& m, uint32_t address) {
+VELCOR_ALWAYS_INLINE uint8_t ReadByte(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFF;
   if (a >= 0xFF0000) [[likely]] return m.workRam[a & 0xFFFF];
   if (a < m.programSize) return m.program[a];
   return BusRead8(m, a);
 }
 
-TRVN_ALWAYS_INLINE inline uint16_t ReadWord(M68K& m, uint32_t address) {
+VELCOR_ALWAYS_INLINE uint16_t ReadWord(M68K& m, uint32_t address) {
   uint32_t a = address & 0xFFFFFE;
   if (a >= 0xFF0000) [[likely]] return native::BigEndian16(m.workRam + (a & 0xFFFE));
   if (a < m.programSize) return native::BigEndian16(m.program + a);
   return BusRead16(m, a);
 }
 
-TRVN_ALWAYS_INLINE inline uint32_t ReadLong(M68K& m, uint32_t address) {
+VELCOR_ALWAYS_INLINE uint32_t ReadLong(M68K& m, uint32_t address) {
   uint32_t high = ReadWord(m, address);
   return high << 16 | ReadWord(m, address + 2);
 }
 
-TRVN_ALWAYS_INLINE inline void PutWord(M68K& m, uint32_t address, uint16_t value) {
+VELCOR_ALWAYS_INLINE void PutWord(M68K& m, uint32_t address, uint16_t value) {
   uint32_t a = address & 0xFFFFFE;
   if (a >= 0xFF0000) [[likely]] {
     uint8_t* p = m.workRam + (a & 0xFFFE);
@@ -55,7 +56,7 @@ TRVN_ALWAYS_INLINE inline void PutWord(M68K& m, uint32_t address, uint16_t value
   }
 }
 
-TRVN_ALWAYS_INLINE inline void PutByte(M68K& m, uint32_t address, uint8_t value) {
+VELCOR_ALWAYS_INLINE void PutByte(M68K& m, uint32_t address, uint8_t value) {
   uint32_t a = address & 0xFFFFFF;
   if (a >= 0xFF0000) [[likely]]
     m.workRam[a & 0xFFFF] = value;
@@ -64,14 +65,14 @@ TRVN_ALWAYS_INLINE inline void PutByte(M68K& m, uint32_t address, uint8_t value)
 }
 
 template <int SZ>
-TRVN_ALWAYS_INLINE inline uint32_t ReadData(M68K& m, uint32_t address) {
+VELCOR_ALWAYS_INLINE uint32_t ReadData(M68K& m, uint32_t address) {
   if constexpr (SZ == 0) return ReadByte(m, address);
   else if constexpr (SZ == 1) return ReadWord(m, address);
   else return ReadLong(m, address);
 }
 
 template <int SZ>
-TRVN_ALWAYS_INLINE inline void WriteData(M68K& m, uint32_t address, uint32_t value) {
+VELCOR_ALWAYS_INLINE void WriteData(M68K& m, uint32_t address, uint32_t value) {
   m.Watch(address & 0xFFFFFF, kSizeBytes[SZ], value & kSizeMask[SZ]);
   if constexpr (SZ == 0) {
     PutByte(m, address, uint8_t(value));
@@ -84,7 +85,7 @@ TRVN_ALWAYS_INLINE inline void WriteData(M68K& m, uint32_t address, uint32_t val
 }
 
 // Extension words: pc is the handler's copy of the PC, kept in a register; m.pc follows it.
-TRVN_ALWAYS_INLINE inline uint16_t FetchWord(M68K& m, uint32_t& pc) {
+VELCOR_ALWAYS_INLINE uint16_t FetchWord(M68K& m, uint32_t& pc) {
   uint32_t a = pc & 0xFFFFFE;
   pc += 2;
   m.pc = pc;
@@ -92,7 +93,7 @@ TRVN_ALWAYS_INLINE inline uint16_t FetchWord(M68K& m, uint32_t& pc) {
   return BusFetch16(m, a);
 }
 
-TRVN_ALWAYS_INLINE inline uint32_t FetchLong(M68K& m, uint32_t& pc) {
+VELCOR_ALWAYS_INLINE uint32_t FetchLong(M68K& m, uint32_t& pc) {
   uint32_t a = pc & 0xFFFFFE;
   if (a + 2 < m.programSize) [[likely]] {
     pc += 4;
@@ -104,18 +105,18 @@ TRVN_ALWAYS_INLINE inline uint32_t FetchLong(M68K& m, uint32_t& pc) {
 }
 
 template <int SZ>
-TRVN_ALWAYS_INLINE inline uint32_t ReadProgramData(M68K& m, uint32_t address) {
+VELCOR_ALWAYS_INLINE uint32_t ReadProgramData(M68K& m, uint32_t address) {
   if constexpr (SZ == 0) return native::ReadProgram8(m, address);
   else if constexpr (SZ == 1) return native::ReadProgram16(m, address);
   else return uint32_t(native::ReadProgram16(m, address)) << 16 | native::ReadProgram16(m, address + 2);
 }
 
-TRVN_ALWAYS_INLINE inline void PushLong(M68K& m, uint32_t value) {
+VELCOR_ALWAYS_INLINE void PushLong(M68K& m, uint32_t value) {
   m.a[7] -= 4;
   WriteData<2>(m, m.a[7], value);
 }
 
-TRVN_ALWAYS_INLINE inline uint32_t PopLong(M68K& m) {
+VELCOR_ALWAYS_INLINE uint32_t PopLong(M68K& m) {
   uint32_t v = ReadLong(m, m.a[7]);
   m.a[7] += 4;
   return v;
@@ -133,7 +134,7 @@ inline constexpr uint8_t kEaTime[2][12] = {
 template <int MI, int SZ>
 inline constexpr unsigned EaTime() { return kEaTime[SZ == 2][MI]; }
 
-TRVN_ALWAYS_INLINE inline uint32_t Index(M68K& m, uint32_t& pc, uint32_t base) {
+VELCOR_ALWAYS_INLINE uint32_t Index(M68K& m, uint32_t& pc, uint32_t base) {
   uint16_t e = FetchWord(m, pc);
   unsigned r = (e >> 12) & 7;
   uint32_t reg = (e & 0x8000) ? m.a[r] : m.d[r];
@@ -145,7 +146,7 @@ using Operand = M68K::Operand;
 
 // Locate with the mode fixed at compile time; the register comes from the opcode.
 template <int MI, int SZ>
-TRVN_ALWAYS_INLINE inline Operand LocateT(M68K& m, uint32_t& pc, unsigned reg) {
+VELCOR_ALWAYS_INLINE Operand LocateT(M68K& m, uint32_t& pc, unsigned reg) {
   constexpr uint32_t step = kSizeBytes[SZ];
   if constexpr (MI == 0) return {Operand::kData, reg};
   else if constexpr (MI == 1) return {Operand::kAddress, reg};
@@ -179,7 +180,7 @@ TRVN_ALWAYS_INLINE inline Operand LocateT(M68K& m, uint32_t& pc, unsigned reg) {
 }
 
 template <int SZ>
-TRVN_ALWAYS_INLINE inline uint32_t LoadT(M68K& m, const Operand& o) {
+VELCOR_ALWAYS_INLINE uint32_t LoadT(M68K& m, const Operand& o) {
   switch (o.kind) {
     case Operand::kData: return m.d[o.value] & kSizeMask[SZ];
     case Operand::kAddress: return m.a[o.value] & kSizeMask[SZ];
@@ -190,7 +191,7 @@ TRVN_ALWAYS_INLINE inline uint32_t LoadT(M68K& m, const Operand& o) {
 }
 
 template <int SZ>
-TRVN_ALWAYS_INLINE inline void StoreT(M68K& m, const Operand& o, uint32_t value) {
+VELCOR_ALWAYS_INLINE void StoreT(M68K& m, const Operand& o, uint32_t value) {
   switch (o.kind) {
     case Operand::kData:
       if constexpr (SZ == 2) m.d[o.value] = value;
@@ -204,12 +205,12 @@ TRVN_ALWAYS_INLINE inline void StoreT(M68K& m, const Operand& o, uint32_t value)
 
 // Locate and read in one step.
 template <int MI, int SZ>
-TRVN_ALWAYS_INLINE inline uint32_t ReadEa(M68K& m, uint32_t& pc, unsigned reg) {
+VELCOR_ALWAYS_INLINE uint32_t ReadEa(M68K& m, uint32_t& pc, unsigned reg) {
   Operand o = LocateT<MI, SZ>(m, pc, reg);
   return LoadT<SZ>(m, o);
 }
 
-TRVN_ALWAYS_INLINE inline void LogicalFlags(M68K& m, uint32_t result, unsigned sz) {
+VELCOR_ALWAYS_INLINE void LogicalFlags(M68K& m, uint32_t result, unsigned sz) {
   m.n = (result & kSizeSign[sz]) != 0;
   m.z = (result & kSizeMask[sz]) == 0;
   m.v = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/always_inline.h"
 #include "runtime/m68k/m68k.h"
 
 namespace velcor::native {
@@ -17,12 +18,12 @@ inline constexpr unsigned kSizeBytes[3] = {1, 2, 4};
 // Size codes other than 0 and 1 mean long.
 inline unsigned SizeIndex(unsigned size) { return size < 2 ? size : 2; }
 
-TRVN_ALWAYS_INLINE inline uint16_t Sr(const M68K& m) {
+VELCOR_ALWAYS_INLINE uint16_t Sr(const M68K& m) {
   return uint16_t(m.c | m.v << 1 | m.z << 2 | m.n << 3 | m.x << 4 | m.mask << 8 | m.s << 13 |
                   m.t << 15);
 }
 
-TRVN_ALWAYS_INLINE inline void SetSr(M68K& m, uint16_t sr) {
+VELCOR_ALWAYS_INLINE void SetSr(M68K& m, uint16_t sr) {
   m.c = sr & 1;
   m.v = (sr >> 1) & 1;
   m.z = (sr >> 2) & 1;
@@ -39,7 +40,7 @@ TRVN_ALWAYS_INLINE inline void SetSr(M68K& m, uint16_t sr) {
   }
 }
 
-TRVN_ALWAYS_INLINE inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ) {
+VELCOR_ALWAYS_INLINE uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ) {
   unsigned i = SizeIndex(size);
   uint32_t mask = kSizeMask[i], sign = kSizeSign[i];
   uint64_t r = uint64_t(a & mask) + (b & mask) + (withX ? m.x : 0);
@@ -51,7 +52,7 @@ TRVN_ALWAYS_INLINE inline uint32_t Add(M68K& m, uint32_t a, uint32_t b, unsigned
   return result;
 }
 
-TRVN_ALWAYS_INLINE inline uint32_t Subtract(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ,
+VELCOR_ALWAYS_INLINE uint32_t Subtract(M68K& m, uint32_t a, uint32_t b, unsigned size, bool withX, bool keepZ,
                          bool setX) {
   unsigned i = SizeIndex(size);
   uint32_t mask = kSizeMask[i], sign = kSizeSign[i];
@@ -71,7 +72,7 @@ uint32_t Shift(M68K& m, unsigned kind, bool left, uint32_t value, unsigned count
 // ABCD (add) or SBCD (subtract) of two bytes with X; sets C, X, N and clears Z on non-zero.
 uint8_t Bcd(M68K& m, bool add, uint32_t source, uint32_t destination);
 
-TRVN_ALWAYS_INLINE inline uint16_t BigEndian16(const uint8_t* p) {
+VELCOR_ALWAYS_INLINE uint16_t BigEndian16(const uint8_t* p) {
   uint16_t w;
   std::memcpy(&w, p, 2);
   return __builtin_bswap16(w);

@@ -2,6 +2,7 @@
 // decimal forms, multiplication, division and EXG.
 #include <bit>
 
+#include "runtime/always_inline.h"
 #include "runtime/m68k/m68k_interp.h"
 
 namespace velcor::interp {
@@ -11,7 +12,7 @@ enum BinaryKind { kOr, kAnd, kAdd, kSub };
 
 // destination OP source at the size, with the instruction's flags.
 template <int Kind, int SZ>
-TRVN_ALWAYS_INLINE inline uint32_t Combine(M68K& m, uint32_t destination, uint32_t source) {
+VELCOR_ALWAYS_INLINE uint32_t Combine(M68K& m, uint32_t destination, uint32_t source) {
   if constexpr (Kind == kAdd) return native::Add(m, destination, source, SZ, false, false);
   if constexpr (Kind == kSub) return native::Subtract(m, destination, source, SZ, false, false, true);
   uint32_t result = (Kind == kOr ? destination | source : destination & source) & kSizeMask[SZ];

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/always_inline.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/m68k/m68k.h"
@@ -67,7 +68,7 @@ inline void IdleWait(M68K& m, uint64_t runTarget) {
 
 // TakeInterrupt takes one exactly when the level is 7 or above the mask; the test is made here
 // first so that the common case costs no call.
-TRVN_ALWAYS_INLINE inline bool InterruptDue(const M68K& m) {
+VELCOR_ALWAYS_INLINE bool InterruptDue(const M68K& m) {
   const unsigned level = m.interruptLevel;
   return level == 7 || level > m.mask;
 }

@@ -22,6 +22,13 @@ struct Archive {
   bool saving = true;
   bool ok = true;
 
+  // A pass that appends to bytes.
+  static Archive Saving(std::vector<uint8_t>& bytes) { return {&bytes, 0, true, true}; }
+  // A pass that reads bytes from offset at on.
+  static Archive Loading(std::vector<uint8_t>& bytes, uint64_t at) {
+    return {&bytes, at, false, true};
+  }
+
   uint64_t Remaining() const { return bytes->size() > position ? bytes->size() - position : 0; }
 
   // Appends or reads n bytes at p; a short read clears ok and leaves p alone.

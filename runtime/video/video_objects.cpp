@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/always_inline.h"
 #include "runtime/video/video.h"
 #include "runtime/video/video_pens.h"
 
@@ -51,11 +52,10 @@ Entry Decode(const uint16_t* o, uint32_t xo, uint32_t yo, uint64_t graphics_size
 
 // The tiles of an object row that lies wholly inside the line and the image.
 template <int kMode>
-[[gnu::always_inline]] inline void DrawTiles(uint16_t* row_colour, uint8_t* row_cover,
-                                             const uint8_t* src, int other_group, int nx,
-                                             uint32_t row_tile, uint32_t first, uint32_t step,
-                                             uint32_t columns, bool flip_x, uint16_t base,
-                                             const ObjectMask& mask) {
+VELCOR_ALWAYS_INLINE void DrawTiles(uint16_t* row_colour, uint8_t* row_cover, const uint8_t* src,
+                                    int other_group, int nx, uint32_t row_tile, uint32_t first,
+                                    uint32_t step, uint32_t columns, bool flip_x, uint16_t base,
+                                    const ObjectMask& mask) {
   for (int c = 0; c < nx; ++c) {
     const uint32_t n = row_tile + ((first + uint32_t(c) * step) & columns);
     const uint8_t* tile = src + uint64_t(n) * 128;
@@ -77,7 +77,7 @@ struct LineObjects {
 
   // Draws the block row of d that covers this line, from_top = (line - d.top) mod 1024 lines
   // below the block's top (block row from_top / 16, which must be below d.ny).
-  [[gnu::always_inline]] void DrawRow(const Entry& d, uint32_t from_top, uint32_t dx) const {
+  VELCOR_ALWAYS_INLINE void DrawRow(const Entry& d, uint32_t from_top, uint32_t dx) const {
     const uint32_t left = (uint32_t(d.left) + wide + dx) & 1023;
     const uint32_t row_tile = d.row_base + (from_top >> 4) * d.row_step;
     const uint32_t row_bytes = ((from_top & 15) ^ d.row_flip) * 8;
@@ -142,7 +142,7 @@ struct LineObjects {
   }
 
   // Draws entry e's block row on this line, if it has one there.
-  [[gnu::always_inline]] void Draw(int e, uint32_t dx) const {
+  VELCOR_ALWAYS_INLINE void Draw(int e, uint32_t dx) const {
     const Entry d = Decode(v.objects + 4 * e, xo, yo, v.graphics_size);
     // Block rows lie 16 apart modulo 1024, so at most one of them covers the line; the test
     // does not wrap around 1024.

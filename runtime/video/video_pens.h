@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/always_inline.h"
 #include "runtime/video/video.h"
 
 namespace velcor::video_pens {
@@ -140,7 +141,7 @@ inline void PutLayer16(uint16_t* colour, uint8_t* cover, uint64_t first, uint64_
 
 // Moves a group of eight pens at line position x inside 0..width-1 (width at least 8), with
 // transparent pens in the places outside; false when none of it is inside.
-[[gnu::always_inline]] inline bool ClipGroup8(int& x, int width, uint64_t& pens) {
+VELCOR_ALWAYS_INLINE bool ClipGroup8(int& x, int width, uint64_t& pens) {
   if (x + 8 <= 0 || x >= width) return false;
   if (x < 0) {
     const int outside = 8 * -x;  // 8..56

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/always_inline.h"
 #include "runtime/state/archive.h"
 
 namespace velcor {
@@ -39,13 +40,12 @@ struct Z80;
 using Z80Handler = void (*)(Z80&);
 extern const std::array<std::array<Z80Handler, 256>, 3> kZ80MainPage;
 
-// The small operations are forced inline: the interpreter's dispatch is one large function.
-#define Z80_INLINE [[gnu::always_inline]] inline
-
 struct Z80 {
   // The same run modes as the 68000's.
   enum class Mode : uint8_t { Interp = 0, Blocks = 1, Native = 2, Check = 3 };
 
+  // The order is kept for layout and speed, so some groups come twice.
+  // ---- Saved in states ----
   // Main set in encoding order; slot 6 is the spare byte that register number 6 reaches.
   union {
     struct {
@@ -68,14 +68,19 @@ struct Z80 {
   uint8_t halted = 0;
   uint8_t interruptMode = 0;
   uint64_t cycles = 0;
-  uint64_t target = 0;
+  // ---- The interpreter's own ----
+  uint64_t target = 0;  // where the current Run stops
   uint32_t nativeDepth = 0;
+  // ---- Set by the board ----
   Z80Bus* bus = nullptr;
+  // ---- Tooling: --record-entries, the run report ----
   bool recording = false;
   std::vector<uint16_t> recordedEntries;
   uint64_t interpreted = 0;
-  uint8_t interruptLine = 0;
+  // ---- Saved in states ----
+  uint8_t interruptLine = 0;  // set by the board
   uint8_t eiDelay = 0;
+  // ---- The interpreter's own ----
   uint32_t instructionCycles = 0;
   uint8_t computedFlow = 0;
 
@@ -83,31 +88,31 @@ struct Z80 {
 
   // Bus access. A read of a page that the board has marked as plain memory takes the byte
   // straight from it; every other read goes through the bus.
-  Z80_INLINE uint8_t Rd(uint16_t address) {
+  VELCOR_ALWAYS_INLINE uint8_t Rd(uint16_t address) {
     if (const uint8_t* page = readPages[address >> 12]) [[likely]] return page[address & 0xFFF];
     return bus->Read(address);
   }
-  Z80_INLINE void Wr(uint16_t address, uint8_t value) { bus->Write(address, value); }
-  Z80_INLINE uint8_t Fetch() { return Rd(PC++); }
-  Z80_INLINE uint16_t Fetch16() {
+  VELCOR_ALWAYS_INLINE void Wr(uint16_t address, uint8_t value) { bus->Write(address, value); }
+  VELCOR_ALWAYS_INLINE uint8_t Fetch() { return Rd(PC++); }
+  VELCOR_ALWAYS_INLINE uint16_t Fetch16() {
     uint16_t pc = PC;
     PC = uint16_t(pc + 2);
     uint8_t lo = Rd(pc);
     return uint16_t(lo | Rd(uint16_t(pc + 1)) << 8);
   }
-  Z80_INLINE uint16_t Read16(uint16_t address) {
+  VELCOR_ALWAYS_INLINE uint16_t Read16(uint16_t address) {
     uint8_t lo = Rd(address);
     return uint16_t(lo | Rd(uint16_t(address + 1)) << 8);
   }
-  Z80_INLINE void Write16(uint16_t address, uint16_t value) {
+  VELCOR_ALWAYS_INLINE void Write16(uint16_t address, uint16_t value) {
     Wr(address, uint8_t(value));
     Wr(uint16_t(address + 1), uint8_t(value >> 8));
   }
-  Z80_INLINE void Push(uint16_t value) {
+  VELCOR_ALWAYS_INLINE void Push(uint16_t value) {
     SP = uint16_t(SP - 2);
     Write16(SP, value);
   }
-  Z80_INLINE uint16_t Pop() {
+  VELCOR_ALWAYS_INLINE uint16_t Pop() {
     uint16_t v = Read16(SP);
     SP = uint16_t(SP + 2);
     return v;
@@ -116,7 +121,7 @@ struct Z80 {
   // Registers by encoding number. index: 0 HL, 1 IX, 2 IY (r 4 and 5 then mean its halves).
   uint8_t Reg(unsigned r, unsigned index) const;
   void SetReg(unsigned r, unsigned index, uint8_t value);
-  Z80_INLINE uint16_t Pair(unsigned p, unsigned index) const {
+  VELCOR_ALWAYS_INLINE uint16_t Pair(unsigned p, unsigned index) const {
     switch (p & 3) {
       case 0: return uint16_t(B << 8 | C);
       case 1: return uint16_t(D << 8 | E);
@@ -124,7 +129,7 @@ struct Z80 {
       default: return SP;
     }
   }
-  Z80_INLINE void SetPair(unsigned p, unsigned index, uint16_t value) {
+  VELCOR_ALWAYS_INLINE void SetPair(unsigned p, unsigned index, uint16_t value) {
     switch (p & 3) {
       case 0: B = uint8_t(value >> 8), C = uint8_t(value); break;
       case 1: D = uint8_t(value >> 8), E = uint8_t(value); break;
@@ -137,13 +142,13 @@ struct Z80 {
     }
   }
   // (HL), or (IX+d)/(IY+d) with the displacement fetched and 8 T-states charged.
-  Z80_INLINE uint16_t Operand(unsigned index) {
+  VELCOR_ALWAYS_INLINE uint16_t Operand(unsigned index) {
     if (index == 0) return uint16_t(H << 8 | L);
     int8_t d = int8_t(Fetch());
     instructionCycles += 8;
     return uint16_t((index == 1 ? IX : IY) + d);
   }
-  Z80_INLINE bool Condition(unsigned cc) const {
+  VELCOR_ALWAYS_INLINE bool Condition(unsigned cc) const {
     using namespace z80flag;
     static constexpr uint8_t kBit[4] = {kZ, kC, kP, kS};
     bool set = (F & kBit[(cc >> 1) & 3]) != 0;
@@ -154,12 +159,12 @@ struct Z80 {
   void Exx();
 
   // Arithmetic and flags.
-  Z80_INLINE void Alu(unsigned op, uint8_t v);
-  Z80_INLINE uint8_t Inc(uint8_t v);
-  Z80_INLINE uint8_t Dec(uint8_t v);
-  Z80_INLINE uint8_t Rotate(unsigned op, uint8_t v);
-  Z80_INLINE void RotateA(unsigned op);
-  Z80_INLINE void Add16(unsigned index, uint16_t v);
+  VELCOR_ALWAYS_INLINE void Alu(unsigned op, uint8_t v);
+  VELCOR_ALWAYS_INLINE uint8_t Inc(uint8_t v);
+  VELCOR_ALWAYS_INLINE uint8_t Dec(uint8_t v);
+  VELCOR_ALWAYS_INLINE uint8_t Rotate(unsigned op, uint8_t v);
+  VELCOR_ALWAYS_INLINE void RotateA(unsigned op);
+  VELCOR_ALWAYS_INLINE void Add16(unsigned index, uint16_t v);
   void AdcHL(uint16_t v);
   void SbcHL(uint16_t v);
   void Daa();
@@ -167,7 +172,7 @@ struct Z80 {
   void Scf();
   void Ccf();
   void Neg();
-  Z80_INLINE void Bit(unsigned bit, uint8_t v, uint8_t undocumented);
+  VELCOR_ALWAYS_INLINE void Bit(unsigned bit, uint8_t v, uint8_t undocumented);
   void LoadAFromIR(uint8_t v);
   void Rrd();
   void Rld();
@@ -177,7 +182,7 @@ struct Z80 {
   // Interpreter.
   uint32_t TakeInterrupt();
   uint32_t Step();
-  Z80_INLINE void Execute(uint8_t opcode, unsigned index);
+  VELCOR_ALWAYS_INLINE void Execute(uint8_t opcode, unsigned index);
   void ExecuteCB(unsigned index);
   void ExecuteED();
   uint32_t Interpret(uint16_t address);
@@ -189,7 +194,9 @@ struct Z80 {
   [[noreturn]] void RunChecked(uint64_t target);
   // Offers an address reached where no translated block may begin (--record-entries).
   void Record(uint16_t address);
+  // ---- Tooling ----
   size_t recordedCompactAt = 0;  // size at which the record is compacted next
+  // ---- Set by the board ----
   // Per 4 KiB page of the address space: the bytes a bus read of that page gives, when they are
   // plain memory with no side effect on reading, else null. Set and cleared by the board.
   const uint8_t* readPages[16] = {};
@@ -203,4 +210,3 @@ inline void velcor::Z80::Execute(uint8_t opcode, unsigned index) {
   kZ80MainPage[index < 3 ? index : 2][opcode](*this);
 }
 
-#undef Z80_INLINE

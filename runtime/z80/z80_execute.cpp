@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "runtime/always_inline.h"
 #include "runtime/z80/z80.h"
 
 namespace velcor {
@@ -33,18 +34,16 @@ constexpr uint8_t kBase[256] = {
 // cannot hold the interpreter in one instruction forever.
 constexpr unsigned kMaxPrefixes = 64;
 
-#define ALWAYS_INLINE [[gnu::always_inline]] inline
-
 // The 16-bit register that HL means under index X.
 template <unsigned X>
-ALWAYS_INLINE uint16_t GetHL(Z80& z) {
+VELCOR_ALWAYS_INLINE uint16_t GetHL(Z80& z) {
   if constexpr (X == 0) return uint16_t(z.H << 8 | z.L);
   else if constexpr (X == 1) return z.IX;
   else return z.IY;
 }
 
 template <unsigned X>
-ALWAYS_INLINE void SetHL(Z80& z, uint16_t v) {
+VELCOR_ALWAYS_INLINE void SetHL(Z80& z, uint16_t v) {
   if constexpr (X == 0) z.H = uint8_t(v >> 8), z.L = uint8_t(v);
   else if constexpr (X == 1) z.IX = v;
   else z.IY = v;
@@ -52,14 +51,14 @@ ALWAYS_INLINE void SetHL(Z80& z, uint16_t v) {
 
 // 8-bit register r (never 6) under index X: 4 and 5 are the halves of IX or IY.
 template <unsigned X, unsigned r>
-ALWAYS_INLINE uint8_t Get8(Z80& z) {
+VELCOR_ALWAYS_INLINE uint8_t Get8(Z80& z) {
   if constexpr (X != 0 && r == 4) return uint8_t(GetHL<X>(z) >> 8);
   else if constexpr (X != 0 && r == 5) return uint8_t(GetHL<X>(z));
   else return z.reg[r];
 }
 
 template <unsigned X, unsigned r>
-ALWAYS_INLINE void Set8(Z80& z, uint8_t v) {
+VELCOR_ALWAYS_INLINE void Set8(Z80& z, uint8_t v) {
   if constexpr (X != 0 && r == 4) SetHL<X>(z, uint16_t((GetHL<X>(z) & 0x00FF) | v << 8));
   else if constexpr (X != 0 && r == 5) SetHL<X>(z, uint16_t((GetHL<X>(z) & 0xFF00) | v));
   else z.reg[r] = v;
@@ -67,14 +66,14 @@ ALWAYS_INLINE void Set8(Z80& z, uint8_t v) {
 
 // Pair p of the PUSH/POP group: 3 is AF.
 template <unsigned X, unsigned p>
-ALWAYS_INLINE uint16_t GetStackPair(Z80& z) {
+VELCOR_ALWAYS_INLINE uint16_t GetStackPair(Z80& z) {
   if constexpr (p == 3) return uint16_t(z.A << 8 | z.F);
   else if constexpr (p == 2) return GetHL<X>(z);
   else return z.Pair(p, 0);
 }
 
 template <unsigned X, unsigned p>
-ALWAYS_INLINE void SetStackPair(Z80& z, uint16_t v) {
+VELCOR_ALWAYS_INLINE void SetStackPair(Z80& z, uint16_t v) {
   if constexpr (p == 3) z.A = uint8_t(v >> 8), z.F = uint8_t(v);
   else if constexpr (p == 2) SetHL<X>(z, v);
   else z.SetPair(p, 0, v);
@@ -82,25 +81,25 @@ ALWAYS_INLINE void SetStackPair(Z80& z, uint16_t v) {
 
 // Pair p of the 16-bit load and arithmetic group: 3 is SP.
 template <unsigned X, unsigned p>
-ALWAYS_INLINE uint16_t GetPair(Z80& z) {
+VELCOR_ALWAYS_INLINE uint16_t GetPair(Z80& z) {
   if constexpr (p == 2) return GetHL<X>(z);
   else return z.Pair(p, 0);
 }
 
 template <unsigned X, unsigned p>
-ALWAYS_INLINE void SetPair(Z80& z, uint16_t v) {
+VELCOR_ALWAYS_INLINE void SetPair(Z80& z, uint16_t v) {
   if constexpr (p == 2) SetHL<X>(z, v);
   else z.SetPair(p, 0, v);
 }
 
 // The address of (HL) or (IX+d)/(IY+d).
 template <unsigned X>
-ALWAYS_INLINE uint16_t Address(Z80& z) {
+VELCOR_ALWAYS_INLINE uint16_t Address(Z80& z) {
   if constexpr (X == 0) return uint16_t(z.H << 8 | z.L);
   else return z.Operand(X);
 }
 
-ALWAYS_INLINE void RelativeJump(Z80& z) {
+VELCOR_ALWAYS_INLINE void RelativeJump(Z80& z) {
   int8_t d = int8_t(z.Fetch());
   z.PC = uint16_t(z.PC + d);
 }

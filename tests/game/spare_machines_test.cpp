@@ -16,7 +16,7 @@ using velcor::testing::TinyBoard;
 
 std::vector<uint8_t> State(Machine& m) {
   std::vector<uint8_t> bytes;
-  velcor::Archive ar{&bytes, 0, true, true};
+  auto ar = velcor::Archive::Saving(bytes);
   m.Serialize(ar);
   return bytes;
 }

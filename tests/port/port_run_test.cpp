@@ -137,7 +137,7 @@ class PortRun : public ::testing::Test {
   // The board's whole saved state.
   std::vector<uint8_t> Board() {
     std::vector<uint8_t> bytes;
-    velcor::Archive ar{&bytes, 0, true, true};
+    auto ar = velcor::Archive::Saving(bytes);
     port_.machine->Serialize(ar);
     return bytes;
   }
@@ -346,7 +346,7 @@ TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {
   EXPECT_EQ(port_.frame, 120u);
   std::vector<uint8_t> mine = Board();
   std::vector<uint8_t> theirs;
-  velcor::Archive ar{&theirs, 0, true, true};
+  auto ar = velcor::Archive::Saving(theirs);
   plain.machine->Serialize(ar);
   EXPECT_EQ(mine, theirs);
 }

@@ -2,7 +2,7 @@
 // compares registers, status register, PC, memory and cycles (the recorded ones, or our own
 // figure for the forms listed in gCycleRules). Usage: m68k-conformance [-v] [-c] PATH...
 // (files or folders of *.bin). Exit 1 when any test fails, 2 when a file cannot be read, 77
-// when a path is not there (ctest counts that as skipped).
+// when a path is not there (ctest counts that as skipped; under CI=true it is 2).
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_native.h"
+#include "tests/runners/missing_data.h"
 
 namespace {
 
@@ -357,8 +358,6 @@ std::string Run(FlatBus& bus, M68K& m, const Test& t, uint32_t& cycles, uint16_t
   return diff;
 }
 
-constexpr int kNothingThere = 77;
-
 // The rule that explains a failed test, or null: flags first, then the other rules.
 SkipRule* ExplainFailure(FlatBus& bus, M68K& m, const Test& t) {
   for (auto& rule : gRules) {
@@ -388,10 +387,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::error_code ec;
-    if (!std::filesystem::exists(arg, ec)) {
-      std::fprintf(stderr, "m68k-conformance: %s is not there; nothing to run\n", arg.c_str());
-      return kNothingThere;
-    }
+    if (!std::filesystem::exists(arg, ec))
+      return MissingData("m68k-conformance", arg.c_str(), " is not there; nothing to run");
     if (std::filesystem::is_directory(arg, ec)) {
       for (auto& e : std::filesystem::directory_iterator(arg, ec))
         if (e.path().extension() == ".bin") files.push_back(e.path().string());

@@ -1,7 +1,8 @@
 // Z80 conformance runner.
 //   z80-conformance FILE.jsonl.gz...   single-step vectors (gzipped JSON lines)
 //   z80-conformance --zex FILE.com     a CP/M instruction exerciser (ZEXDOC, ZEXALL)
-// Exit codes: 0 all passed, 1 failures, 2 usage or unreadable input, 77 input file missing.
+// Exit codes: 0 all passed, 1 failures, 2 usage or unreadable input, 77 input file missing
+// (2 under CI=true).
 #include <zlib.h>
 
 #include <cctype>
@@ -15,10 +16,9 @@
 #include <vector>
 
 #include "runtime/z80/z80.h"
+#include "tests/runners/missing_data.h"
 
 namespace {
-
-constexpr int kMissing = 77;
 
 // ---------------------------------------------------------------------------------------------
 // A small JSON reader: enough for the test vectors (objects, arrays, integers, strings, null).
@@ -375,10 +375,8 @@ int RunVectors(const std::vector<std::string>& files) {
   unsigned failurePrints = 0;
   for (const std::string& path : files) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-      std::fprintf(stderr, "z80-conformance: %s: no such file (skipped)\n", path.c_str());
-      return kMissing;
-    }
+    if (stat(path.c_str(), &st) != 0)
+      return MissingData("z80-conformance", path.c_str(), ": no such file (skipped)");
     gzFile f = gzopen(path.c_str(), "rb");
     if (!f) {
       std::fprintf(stderr, "z80-conformance: %s: cannot open\n", path.c_str());
@@ -467,10 +465,7 @@ int RunVectors(const std::vector<std::string>& files) {
 
 int RunZex(const char* path) {
   FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    std::fprintf(stderr, "z80-conformance: %s: no such file (skipped)\n", path);
-    return kMissing;
-  }
+  if (!f) return MissingData("z80-conformance", path, ": no such file (skipped)");
   static FlatBus bus;
   size_t n = std::fread(bus.mem + 0x100, 1, 0x10000 - 0x100, f);
   bool tooBig = std::fgetc(f) != EOF;

@@ -130,7 +130,7 @@ TEST(Eeprom, WriteAllAndEraseAll) {
   for (uint16_t w : e.words) EXPECT_EQ(w, 0xA5A5);
 
   std::vector<uint8_t> state;
-  Archive save{&state, 0, true, true};
+  auto save = Archive::Saving(state);
   e.Serialize(save);
 
   d.Command(0, 0x20);
@@ -139,7 +139,7 @@ TEST(Eeprom, WriteAllAndEraseAll) {
   EXPECT_TRUE(e.changed);
 
   e.changed = false;
-  Archive load{&state, 0, false, true};
+  auto load = Archive::Loading(state, 0);
   e.Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_EQ(e.words[17], 0xA5A5);
@@ -198,7 +198,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   Eeprom e;
   e.words[1] = 0x1234;
   std::vector<uint8_t> state;
-  Archive save{&state, 0, true, true};
+  auto save = Archive::Saving(state);
   e.Serialize(save);
   ASSERT_EQ(state.size(), 161u);
   EXPECT_EQ(state[0], 'R');  // tag stored little-endian
@@ -215,7 +215,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   put32(fields + 8, 40);           // read bit
   put32(fields + 16, 0x80000000);  // address
   put32(fields + 20, 7);           // pending data
-  Archive load{&state, 0, false, true};
+  auto load = Archive::Loading(state, 0);
   e.Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_TRUE(e.select && e.clock && e.write_enable && e.started);
@@ -235,7 +235,7 @@ TEST(Eeprom, SectionLayoutAndHostileValues) {
   put32(fields + 16, uint32_t(-1));
   put32(fields + 4, uint32_t(-3));
   put32(fields + 20, uint32_t(-1));
-  Archive again{&state, 0, false, true};
+  auto again = Archive::Loading(state, 0);
   e.Serialize(again);
   EXPECT_EQ(e.pending_data, Eeprom::PendingData::kNone);
   EXPECT_EQ(e.read_bit, -1);

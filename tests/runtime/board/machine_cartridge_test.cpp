@@ -1,7 +1,6 @@
 // The whole board running our test cartridge, loaded from its zip like any ROM set: pictures,
 // sound, the EEPROM's boot counter, and a state saved halfway that replays the rest exactly.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "port/outputs/files.h"
 #include "runtime/board/machine.h"
 #include "shared/rom_set.h"
 #include "shared/trvn_roms.h"
@@ -27,41 +27,6 @@ uint64_t Fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) 
 
 uint64_t PictureHash(const Machine& m) {
   return Fnv(m.picture.data(), size_t(m.rowWidth) * Machine::kPictureHeight * 4);
-}
-
-// An RGB PNG of the picture, for people to look at.
-void WritePng(const Machine& m, const std::string& path) {
-  const int w = m.rowWidth, h = Machine::kPictureHeight;
-  std::vector<uint8_t> raw;
-  raw.reserve(size_t(h) * (1 + 3 * w));
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = m.picture[size_t(y) * w + x];
-      raw.insert(raw.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
-    }
-  }
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  std::vector<uint8_t> packed(packedSize);
-  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
-  packed.resize(packedSize);
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
-    const uint32_t n = uint32_t(data.size());
-    png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    const size_t from = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    const uint32_t crc = uint32_t(crc32(0, png.data() + from, uInt(png.size() - from)));
-    png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
-  };
-  chunk("IHDR", {0, 0, uint8_t(w >> 8), uint8_t(w), 0, 0, uint8_t(h >> 8), uint8_t(h), 8, 2, 0, 0, 0});
-  chunk("IDAT", packed);
-  chunk("IEND", {});
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(png.data(), 1, png.size(), f);
-    std::fclose(f);
-  }
 }
 
 // The fixed input sequence: both players walk about and press buttons now and then, player 1
@@ -139,11 +104,12 @@ TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
     if (auto g = golden.find(f); g != golden.end()) {
       char name[64];
       std::snprintf(name, sizeof name, "/frames/frame_%03d.png", f);
-      WritePng(m, kCartridgeDir + name);
+      port::WritePng((kCartridgeDir + name).c_str(), m.picture.data(), unsigned(m.rowWidth),
+                     Machine::kPictureHeight);
       EXPECT_EQ(frames[f].picture, g->second) << "picture of frame " << f << " (" << name << ")";
     }
     if (f == 300) {
-      Archive ar{&state, 0, true, true};
+      auto ar = Archive::Saving(state);
       m.Serialize(ar);
     }
   }
@@ -164,7 +130,7 @@ TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   // The state of frame 300, loaded into a fresh board, replays frames 301 to 600 exactly.
   auto replay = std::make_unique<Machine>(set);
   Record(*replay, 1);
-  Archive ar{&state, 0, false, true};
+  auto ar = Archive::Loading(state, 0);
   replay->Serialize(ar);
   ASSERT_TRUE(ar.ok);
   ASSERT_EQ(ar.position, state.size());

@@ -62,14 +62,14 @@ struct TinyBoard {
 
 inline std::vector<uint8_t> SaveState(Machine& m) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   m.Serialize(ar);
   return bytes;
 }
 
 // Loads a state; answers the archive's ok and whether it consumed every byte.
 inline bool LoadState(Machine& m, std::vector<uint8_t> bytes, bool* consumedAll = nullptr) {
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   m.Serialize(ar);
   if (consumedAll) *consumedAll = ar.position == bytes.size();
   return ar.ok;

@@ -55,7 +55,7 @@ T Get(const std::vector<uint8_t>& bytes, size_t fromEnd) {
 template <typename Part>
 size_t SectionSize(Part& part) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   part.Serialize(ar);
   return bytes.size();
 }

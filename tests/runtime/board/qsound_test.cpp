@@ -53,7 +53,7 @@ std::vector<uint8_t> Ramp(int n) {
 
 std::vector<uint8_t> Save(QSound& q) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   q.Serialize(ar);
   return bytes;
 }
@@ -308,7 +308,7 @@ TEST(QSound, SectionRoundTrip) {
   EXPECT_EQ(bytes[3], 'Q');
 
   Chip b(Constant(64));
-  Archive load{&bytes, 0, false, true};
+  auto load = Archive::Loading(bytes, 0);
   b.q.Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_EQ(load.position, bytes.size());
@@ -320,7 +320,7 @@ TEST(QSound, SectionRoundTrip) {
   for (uint16_t position : {0x7FFF, 0xFFFF, 1024}) {
     bytes[kPosition] = uint8_t(position);
     bytes[kPosition + 1] = uint8_t(position >> 8);
-    Archive again{&bytes, 0, false, true};
+    auto again = Archive::Loading(bytes, 0);
     b.q.Serialize(again);
     EXPECT_EQ(b.q.echo_position, 0) << position;
     b.Left(40);

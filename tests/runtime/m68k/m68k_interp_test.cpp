@@ -489,7 +489,7 @@ TEST(M68KState, SerializeRoundTripAndSize) {
   M68K a;
   Fill(a, 0x100000);
   std::vector<uint8_t> bytes;
-  Archive save{&bytes, 0, true, true};
+  auto save = Archive::Saving(bytes);
   a.Serialize(save);
   ASSERT_EQ(bytes.size(), 115u);
   EXPECT_EQ(bytes[0], 'K');  // M68K little-endian
@@ -498,12 +498,12 @@ TEST(M68KState, SerializeRoundTripAndSize) {
   M68K b;
   b.target = 9, b.nativeDepth = 8, b.interpreted = 7, b.watchFirst = 6, b.watchLast = 5;
   b.instructionAddress = 4, b.instructionCycles = 3, b.computedFlow = true;
-  Archive load{&bytes, 0, false, true};
+  auto load = Archive::Loading(bytes, 0);
   b.Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_EQ(load.position, 115u);
   std::vector<uint8_t> again;
-  Archive resave{&again, 0, true, true};
+  auto resave = Archive::Saving(again);
   b.Serialize(resave);
   EXPECT_EQ(again, bytes);
   EXPECT_EQ(b.target, 9u);  // not part of the section
@@ -518,12 +518,13 @@ TEST(M68KState, ShortOrDamagedDataChangesNothingItCannotRead) {
   M68K a;
   Fill(a, 0x200000);
   std::vector<uint8_t> none;
-  Archive load{&none, 0, false, true};
+  auto load = Archive::Loading(none, 0);
   M68K b = a;
   b.Serialize(load);
   EXPECT_FALSE(load.ok);
   std::vector<uint8_t> before, after;
-  Archive s1{&before, 0, true, true}, s2{&after, 0, true, true};
+  auto s1 = Archive::Saving(before);
+  auto s2 = Archive::Saving(after);
   a.Serialize(s1);
   b.Serialize(s2);
   EXPECT_EQ(before, after);
@@ -531,7 +532,7 @@ TEST(M68KState, ShortOrDamagedDataChangesNothingItCannotRead) {
   // Out-of-range flag bytes from a damaged file are brought back into range.
   std::vector<uint8_t> damaged = before;
   for (size_t i = 4 + 72; i < 4 + 72 + 10; ++i) damaged[i] = 0xFF;
-  Archive bad{&damaged, 0, false, true};
+  auto bad = Archive::Loading(damaged, 0);
   M68K c;
   c.Serialize(bad);
   EXPECT_EQ(native::Sr(c), 0xA71F);

@@ -26,7 +26,7 @@ struct Sample {
 
 std::vector<uint8_t> Save(Sample& s) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   s.Serialize(ar);
   return bytes;
 }
@@ -35,14 +35,14 @@ TEST(Archive, TagsAreStoredLittleEndian) {
   EXPECT_EQ(kMach, 0x4D414348u);
   EXPECT_EQ(MakeTag("Z80 "), 0x5A383020u);
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   ar.Tag(kMach);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0x48, 0x43, 0x41, 0x4D}));
 }
 
 TEST(Archive, VectorIsCountThenElements) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   std::vector<uint16_t> words{0x0102, 0x0304, 0x0506};
   ar.Vector(words);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{3, 0, 0, 0, 0, 0, 0, 0, 2, 1, 4, 3, 6, 5}));
@@ -53,7 +53,7 @@ TEST(Archive, RoundTripRestoresEveryField) {
   auto bytes = Save(s);
   Sample t;
   t.words = {9, 9, 9, 9, 9};
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   t.Serialize(ar);
   EXPECT_TRUE(ar.ok);
   EXPECT_EQ(ar.position, bytes.size());
@@ -67,7 +67,7 @@ TEST(Archive, RoundTripRestoresEveryField) {
 TEST(Archive, EmptyDataLeavesEverythingAlone) {
   std::vector<uint8_t> bytes;
   Sample t{1, 2, 3, {4, 5}, 6};
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   t.Serialize(ar);
   EXPECT_FALSE(ar.ok);
   EXPECT_EQ(ar.position, 0u);
@@ -83,7 +83,7 @@ TEST(Archive, WrongTagStillReadsTheFollowingFields) {
   auto bytes = Save(s);
   bytes[0] ^= 1;
   Sample t;
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   t.Serialize(ar);
   EXPECT_FALSE(ar.ok);
   EXPECT_EQ(t.a, 7);
@@ -97,14 +97,14 @@ TEST(Archive, WrongTagStillReadsTheFollowingFields) {
 TEST(Archive, CutInsideAVectorKeepsItsOldContents) {
   std::vector<uint8_t> bytes;
   {
-    Archive ar{&bytes, 0, true, true};
+    auto ar = Archive::Saving(bytes);
     std::vector<uint16_t> words{1, 2, 3, 4};
     ar.Vector(words);
   }
   bytes.resize(8 + 5);  // the count and two and a half elements
   std::vector<uint16_t> old{42};
   uint32_t after = 0xDEADBEEF;
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   ar.Vector(old);
   ar.Raw(after);
   EXPECT_FALSE(ar.ok);
@@ -121,7 +121,7 @@ TEST(Archive, HugeCountFailsWithoutAllocating) {
     std::vector<uint8_t> bytes(8 + 12);
     std::memcpy(bytes.data(), &count, 8);
     std::vector<Entry> v(1);
-    Archive ar{&bytes, 0, false, true};
+    auto ar = Archive::Loading(bytes, 0);
     ar.Vector(v);
     EXPECT_FALSE(ar.ok) << count;
     EXPECT_EQ(v.size(), 1u);
@@ -132,7 +132,7 @@ TEST(Archive, ShortRawConsumesNothing) {
   std::vector<uint8_t> bytes{1, 2, 3};
   uint32_t value = 5;
   uint8_t small = 0;
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   ar.Raw(value);
   EXPECT_FALSE(ar.ok);
   EXPECT_EQ(value, 5u);

@@ -118,13 +118,13 @@ TEST(VideoState, DefaultsBeforeTheBoardHandsOverItsViews) {
 
 std::vector<uint8_t> Save(Video& v) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   v.Serialize(ar);
   return bytes;
 }
 
 bool Load(Video& v, std::vector<uint8_t> bytes) {
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   v.Serialize(ar);
   return ar.ok;
 }

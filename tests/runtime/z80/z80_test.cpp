@@ -458,13 +458,13 @@ TEST_F(Z80Test, ScfAndCcfTakeBitsFiveAndThreeFromA) {
 
 std::vector<uint8_t> Save(Z80& z) {
   std::vector<uint8_t> bytes;
-  Archive ar{&bytes, 0, true, true};
+  auto ar = Archive::Saving(bytes);
   z.Serialize(ar);
   return bytes;
 }
 
 bool LoadFrom(Z80& z, std::vector<uint8_t>& bytes) {
-  Archive ar{&bytes, 0, false, true};
+  auto ar = Archive::Loading(bytes, 0);
   z.Serialize(ar);
   return ar.ok;
 }
