@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/video/video.h"
+#include "runtime/video/video.h"  // ParseLayerMask, Video::kMaxWide
 
 namespace velcor {
 
 namespace {
 
+// One line, kept whole against other threads' writes to standard error.
 void PrintLine(const char* format, va_list args) {
   flockfile(stderr);
   std::vfprintf(stderr, format, args);
