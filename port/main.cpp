@@ -9,6 +9,7 @@
 #include "port/port.h"
 #include "port/registry/game_registry.h"
 #include "port/registry/port_features.h"
+#include "runtime/diagnostics.h"
 #include "runtime/dispatch/hooks.h"
 #include "shared/feature_list.h"
 
@@ -27,6 +28,7 @@ int ListFeatures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velcor::LoadDebugSwitches();
   bool noArguments = argc <= 1;
   if (noArguments && port::StartLauncher()) return 0;
 

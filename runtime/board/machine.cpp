@@ -2,9 +2,9 @@
 #include "runtime/board/machine.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "runtime/board/sound_driver.h"
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 
@@ -46,14 +46,14 @@ Machine::Machine(const RomSet& set)
                 .cps_a = cpsA,
                 .cps_b = cpsB,
                 .outputs = outputs});
-  video.layers = LayerMaskFromEnvironment(video.layers);
+  video.layers = Debug().layers.value_or(video.layers);
 
   if (SoundDriver::Knows(set.sound_program)) {
     soundDriver = std::make_unique<SoundDriver>(
         set.sound_program, sharedRam,
         [this](uint8_t reg, uint16_t value, uint32_t delay) { DriverWrite(reg, value, delay); });
   }
-  if (std::getenv("VELCOR_SOUND_GAPS")) soundGaps = std::make_unique<SoundGaps>();
+  if (Debug().soundGaps) soundGaps = std::make_unique<SoundGaps>();
   Reset();
 }
 

@@ -36,7 +36,7 @@ static_assert(sizeof(ChipWrite) == 12);
 // Prints one report of an access to nothing while the run's ration lasts (200 reports when
 // VELCOR_UNMAPPED is set, none otherwise).
 void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc);
-// Reports still allowed; -1 until the first access to nothing (tests may set it back).
+// Reports still allowed; starts at 200 (tests may set it back).
 extern int gUnmappedReportsLeft;
 
 class Machine : public M68KBus, public Z80Bus {

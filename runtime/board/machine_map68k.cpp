@@ -1,10 +1,8 @@
 // The 68000's memory map: RAM, program image and graphics RAM directly, everything else through
 // the register space with its byte lanes.
-#include <cstdio>
-#include <cstdlib>
-
 #include "runtime/board/machine.h"
 #include "runtime/board/sound_driver.h"
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 
@@ -24,13 +22,11 @@ inline void Merge(uint16_t& reg, uint16_t value, uint16_t mask) {
 
 }  // namespace
 
-int gUnmappedReportsLeft = -1;
+int gUnmappedReportsLeft = 200;
 
 void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc) {
-  if (gUnmappedReportsLeft < 0) gUnmappedReportsLeft = std::getenv("VELCOR_UNMAPPED") ? 200 : 0;
-  if (gUnmappedReportsLeft <= 0) return;
-  --gUnmappedReportsLeft;
-  std::fprintf(stderr, "%s of %06X (pc %06X): nothing there\n", kind, address, pc);
+  if (!Debug().unmapped) return;
+  Report(gUnmappedReportsLeft, "%s of %06X (pc %06X): nothing there", kind, address, pc);
 }
 
 uint8_t Machine::Read8(uint32_t address) {

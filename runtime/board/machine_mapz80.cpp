@@ -1,11 +1,11 @@
 // The Z80's memory map: sound program and its bank window, shared RAM, the sound chip's ports
 // and the Z80's own RAM, with the sound check's recording of chip writes and pacing.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/board/machine.h"
 #include "runtime/board/sound_driver.h"
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 
@@ -84,11 +84,11 @@ void Machine::Write(uint16_t address, uint8_t value) {
 
 // The 13-byte command slot the sound program is about to take, when VELCOR_SOUND_COMMANDS is set.
 void Machine::LogSoundCommand() {
-  if (!std::getenv("VELCOR_SOUND_COMMANDS")) return;
+  if (!Debug().soundCommands) return;
   unsigned slot = 0x100u + z80Ram[0x016];
-  std::fprintf(stderr, "z80   command");
-  for (unsigned i = 0; i < 13; ++i) std::fprintf(stderr, " %02X", z80Ram[(slot + i) & 0xFFF]);
-  std::fprintf(stderr, " (frame %llu)\n", static_cast<unsigned long long>(frameCounter));
+  std::string line = "z80   command";
+  for (unsigned i = 0; i < 13; ++i) Append(line, " %02X", z80Ram[(slot + i) & 0xFFF]);
+  Print("%s (frame %llu)", line.c_str(), static_cast<unsigned long long>(frameCounter));
 }
 
 // The pages whose reads are plain memory: the sound program below 0x8000 and in the bank window

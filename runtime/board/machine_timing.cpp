@@ -1,31 +1,14 @@
 // Frame and line timing: the raster counters, the vertical blank and raster interrupts, and one
 // line's share of 68000 time, sound time and drawing.
 #include <algorithm>
-#include <cstdlib>
 
 #include "runtime/board/machine.h"
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 
-namespace {
-
-// VELCOR_WIDE, read at the first frame of the run: -1 when it is not set.
-int WideFromEnvironment() {
-  static const int value = [] {
-    const char* text = std::getenv("VELCOR_WIDE");
-    if (!text) return -1;
-    long v = std::strtol(text, nullptr, 10);
-    return int(std::clamp(v, 0L, long(Video::kMaxWide)));
-  }();
-  return value;
-}
-
-}  // namespace
-
 void Machine::RunFrame() {
-  int wide = WideFromEnvironment();
-  if (wide < 0) wide = video.wide;
-  wide = std::clamp(wide, 0, Video::kMaxWide);
+  const int wide = std::clamp(Debug().wide.value_or(video.wide), 0, Video::kMaxWide);
   video.wide = wide;
   rowWidth = video.LineWidth();
   do {

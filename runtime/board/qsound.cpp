@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 namespace {
@@ -71,8 +71,7 @@ void QSound::Write(unsigned port, uint8_t value) {
 }
 
 void QSound::WriteRegister(uint8_t reg, uint16_t value) {
-  static const bool log = std::getenv("VELCOR_QSOUND_LOG") != nullptr;
-  if (log) std::fprintf(stderr, "qs %02X %04X\n", reg, value);
+  if (Debug().qsoundLog) [[unlikely]] Print("qs %02X %04X", reg, value);
   if (reg < 0x80) {
     Voice& v = voices[reg >> 3];
     switch (reg & 7) {

@@ -1,8 +1,6 @@
 // Guest calls: native code of the game layer runs a game subroutine to its return, with no
 // cycle target and no interrupts.
-#include <cstdio>
-#include <cstdlib>
-
+#include "runtime/diagnostics.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/m68k/m68k.h"
@@ -24,13 +22,11 @@ void M68K::CallGuest(uint32_t address) {
   pc = address;
   uint32_t steps = 0;
   while (pc != kReturnMarker) {
-    if (steps++ == kStepLimit) {
-      std::fprintf(stderr,
-                   "the game's routine at %06X, called from native code, did not come back: "
-                   "such a routine must not wait for anything\n",
-                   address & 0xFFFFFF);
-      std::exit(1);
-    }
+    if (steps++ == kStepLimit)
+      Fatal(1,
+            "the game's routine at %06X, called from native code, did not come back: such a "
+            "routine must not wait for anything",
+            address & 0xFFFFFF);
     if (gAnyHook && RunHook(*this, pc)) continue;
     if (auto routine = lookup.RoutineAt(pc)) {
       nativeDepth = 0;

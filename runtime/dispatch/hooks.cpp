@@ -1,9 +1,8 @@
 #include "runtime/dispatch/hooks.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
 
+#include "runtime/diagnostics.h"
 #include "runtime/m68k/m68k.h"
 
 namespace velcor {
@@ -18,11 +17,8 @@ HookTable& Hooks() {
 void AddHook(uint32_t address, const char* name, bool (*hook)(M68K&)) {
   HookTable& t = Hooks();
   // The index keeps position + 1 in one byte.
-  if (t.list.size() >= 255) {
-    std::fprintf(stderr, "the hook %s at %06X is one more than the hook table can hold (255)\n", name,
-                 address);
-    std::exit(1);
-  }
+  if (t.list.size() >= 255)
+    Fatal(1, "the hook %s at %06X is one more than the hook table can hold (255)", name, address);
   Hook h;
   h.address = address;
   h.name = name;
@@ -50,8 +46,7 @@ void RewriteWhen(uint32_t address, bool (*when)(M68K&)) {
       return;
     }
   }
-  std::fprintf(stderr, "RewriteWhen: there is no rewrite at %06X\n", address);
-  std::exit(1);
+  Fatal(1, "RewriteWhen: there is no rewrite at %06X", address);
 }
 
 bool HasHook(uint32_t address) {
@@ -76,15 +71,16 @@ void Wait(M68K& m, uint64_t cycles, uint32_t flagAddress) {
 
 namespace {
 
-bool Skipped(HookTable& t, const char* name) {
-  if (!t.skipTextMade) {
-    const char* env = std::getenv("VELCOR_SKIP_REWRITES");
-    t.skipText = env ? std::string(",") + env + "," : std::string();
-    t.skipTextMade = true;
+// Whether the name is one of the comma-separated VELCOR_SKIP_REWRITES.
+bool Skipped(const char* name) {
+  std::string_view rest = Debug().skipRewrites;
+  if (rest.empty()) return false;
+  for (;;) {
+    const size_t comma = rest.find(',');
+    if (rest.substr(0, comma) == name) return true;
+    if (comma == std::string_view::npos) return false;
+    rest.remove_prefix(comma + 1);
   }
-  if (t.skipText.size() < 3) return false;
-  std::string needle = std::string(",") + name + ",";
-  return t.skipText.find(needle) != std::string::npos;
 }
 
 }  // namespace
@@ -98,7 +94,7 @@ bool RunHook(M68K& m, uint32_t address) {
   if (!h.rewrite) return h.hook && h.hook(m);
 
   if (t.off) return false;
-  if (Skipped(t, h.name)) return false;
+  if (Skipped(h.name)) return false;
   if (h.when && !h.when(m)) return false;
   if (t.check && t.comparing == 0) {
     CompareRewrite(h, m);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@ struct Hook {
   uint32_t may_differ = 0;  // rewrite check: bits 0-7 d0-d7, 8-14 a0-a6, 16 flags, 17 graphics RAM
   uint64_t calls = 0;
   uint64_t differed = 0;
+  int differ_reports_left = 5;  // differing calls still to be reported
   uint32_t cycles = 0;  // charged per call; 0 means 100
   int64_t short_min = INT64_MAX;
   int64_t short_max = INT64_MIN;
@@ -34,8 +34,6 @@ struct HookTable {
   std::vector<std::pair<uint32_t, uint32_t>> scratch;  // work-RAM offsets, end exclusive
   bool check = false;
   bool off = false;
-  bool skipTextMade = false;
-  std::string skipText;  // "," + VELCOR_SKIP_REWRITES + ",", made at the first rewrite call
   int comparing = 0;  // rewrites being compared at the moment
 };
 

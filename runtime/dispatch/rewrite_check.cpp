@@ -2,13 +2,12 @@
 // interpreter from the same state; the game's result is the one that stays.
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/diagnostics.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_native.h"
@@ -33,12 +32,6 @@ uint8_t FlagsValue(const M68K& m) {
   return uint8_t(m.c | m.v << 1 | m.z << 2 | m.n << 3 | m.x << 4);
 }
 
-void Append(std::string& text, const char* format, auto... args) {
-  char item[96];
-  std::snprintf(item, sizeof item, format, args...);
-  text += item;
-}
-
 bool InScratch(const HookTable& t, uint32_t offset) {
   for (const auto& [begin, end] : t.scratch)
     if (offset >= begin && offset < end) return true;
@@ -57,11 +50,10 @@ void M68K::RunToReturn() {
     cycles += instructionCycles;
   }
   if (pc == returnAddress && a[7] == expectedSp) return;
-  std::fprintf(stderr,
-               "the routine at %06X did not return (a rewrite's original has to, without waiting "
-               "for anything)\n",
-               instructionAddress);
-  std::exit(1);
+  Fatal(1,
+        "the routine at %06X did not return (a rewrite's original has to, without waiting for "
+        "anything)",
+        instructionAddress);
 }
 
 void CompareRewrite(Hook& e, M68K& m) {
@@ -156,9 +148,9 @@ void CompareRewrite(Hook& e, M68K& m) {
   e.short_max = std::max(e.short_max, shortfall);
   e.short_total += shortfall;
   if (!text.empty()) {
-    if (e.differed++ < 5)
-      std::fprintf(stderr, "rewrite %s (%06X), call %llu, differs:%s%s\n", e.name, e.address,
-                   (unsigned long long)e.calls, text.c_str(), counted >= 9 ? " ..." : "");
+    ++e.differed;
+    Report(e.differ_reports_left, "rewrite %s (%06X), call %llu, differs:%s%s", e.name, e.address,
+           (unsigned long long)e.calls, text.c_str(), counted >= 9 ? " ..." : "");
   }
 }
 
@@ -168,12 +160,13 @@ bool ReportRewrites() {
   bool same = true;
   for (const Hook& h : t.list) {
     if (!h.rewrite) continue;
-    std::fprintf(stderr, "rewrite %-24s %10llu calls, %llu differed", h.name,
-                 (unsigned long long)h.calls, (unsigned long long)h.differed);
+    std::string line;
+    Append(line, "rewrite %-24s %10llu calls, %llu differed", h.name, (unsigned long long)h.calls,
+           (unsigned long long)h.differed);
     if (h.calls)
-      std::fprintf(stderr, "; cycles short by %lld to %lld, %lld on average", (long long)h.short_min,
-                   (long long)h.short_max, (long long)(h.short_total / int64_t(h.calls)));
-    std::fputc('\n', stderr);
+      Append(line, "; cycles short by %lld to %lld, %lld on average", (long long)h.short_min,
+             (long long)h.short_max, (long long)(h.short_total / int64_t(h.calls)));
+    Print("%s", line.c_str());
     if (h.differed) same = false;
   }
   return same;

@@ -1,6 +1,5 @@
 // 68000 exception processing, interrupts and the single-instruction entry points.
-#include <cstdio>
-
+#include "runtime/diagnostics.h"
 #include "runtime/m68k/m68k_interp.h"
 
 namespace velcor {
@@ -52,11 +51,8 @@ unsigned M68K::Interpret(uint32_t address) {
 }
 
 void M68K::Illegal(uint16_t opcode, uint32_t address) {
-  if (gIllegalReportsLeft > 0) {
-    --gIllegalReportsLeft;
-    std::fprintf(stderr, "68000: instruction %04X at %06X is not one this interpreter runs\n", opcode,
-                 address & 0xFFFFFF);
-  }
+  Report(gIllegalReportsLeft, "68000: instruction %04X at %06X is not one this interpreter runs",
+         opcode, address & 0xFFFFFF);
   unsigned group = opcode >> 12;
   Exception(group == 0xA ? 10 : group == 0xF ? 11 : 4, address, -1);
   instructionCycles += 34;

@@ -1,10 +1,9 @@
 // The 68000 run loop: interrupts, idle waits, STOP, translated routines, hooks and the
 // interpreter, up to a cycle target.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/always_inline.h"
+#include "runtime/diagnostics.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/m68k/m68k.h"
@@ -24,18 +23,13 @@ void CheckHooksAgainstCode(const NativeLookup& lookup, const NativeCode& code) {
       }
     }
     if (hookPoint) continue;
-    if (lookup.RoutineAt(h.address)) {
-      std::fprintf(stderr,
-                   "the hook %s at %06X was added after the game's code was translated: the "
-                   "translated code must be generated again\n",
-                   h.name, h.address);
-      std::exit(1);
-    }
-    if (lookup.Inside(h.address)) {
-      std::fprintf(stderr, "the hook %s is at %06X, which is not where a block starts\n", h.name,
-                   h.address);
-      std::exit(1);
-    }
+    if (lookup.RoutineAt(h.address))
+      Fatal(1,
+            "the hook %s at %06X was added after the game's code was translated: the translated "
+            "code must be generated again",
+            h.name, h.address);
+    if (lookup.Inside(h.address))
+      Fatal(1, "the hook %s is at %06X, which is not where a block starts", h.name, h.address);
   }
 }
 
@@ -189,8 +183,7 @@ void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
 }  // namespace
 
 void M68K::RunChecked(uint64_t) {
-  std::fprintf(stderr, "this build cannot check translated code (build the check target)\n");
-  std::exit(1);
+  Fatal(1, "this build cannot check translated code (build the check target)");
 }
 
 void M68K::Run(uint64_t runTarget, Mode mode) {
@@ -211,9 +204,7 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
 namespace native {
 
 void NotHere(M68K& m, uint32_t routine) {
-  std::fprintf(stderr, "translated routine %06X entered at %06X, where it has no block\n", routine,
-               m.pc);
-  std::abort();
+  Fatal(kAbortCode, "translated routine %06X entered at %06X, where it has no block", routine, m.pc);
 }
 
 }  // namespace native

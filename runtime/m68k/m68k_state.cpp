@@ -1,6 +1,5 @@
 // The 68000 record's reset, bus access, --watch reports and save-state section.
-#include <cstdio>
-
+#include "runtime/diagnostics.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_native.h"
 
@@ -87,10 +86,8 @@ uint32_t Pop32(M68K& m) {
 }
 
 void M68K::WatchReport(uint32_t address, unsigned bytes, uint32_t value) {
-  if (gWatchReportsLeft <= 0) return;
-  --gWatchReportsLeft;
-  std::fprintf(stderr, "watch: %06X writes %0*X to %06X (cycle %llu)\n", instructionAddress,
-               int(bytes * 2), value, address, static_cast<unsigned long long>(cycles));
+  Report(gWatchReportsLeft, "watch: %06X writes %0*X to %06X (cycle %llu)", instructionAddress,
+         int(bytes * 2), value, address, static_cast<unsigned long long>(cycles));
 }
 
 void M68K::Serialize(Archive& ar) {

@@ -1,7 +1,6 @@
 #include "runtime/video/video.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,11 +56,6 @@ int32_t ParseLayerMask(const char* text) {
     value = value * base + digit;
   }
   return int32_t(value);
-}
-
-int32_t LayerMaskFromEnvironment(int32_t mask) {
-  const char* text = std::getenv("VELCOR_LAYERS");
-  return text ? ParseLayerMask(text) : mask;
 }
 
 Video::Video()

@@ -122,8 +122,6 @@ uint32_t ConvertColour(uint16_t word);
 // Layer mask text: "0x" hexadecimal, leading 0 octal, else decimal, up to the first
 // character that is no digit of the base; low 32 bits kept.
 int32_t ParseLayerMask(const char* text);
-// VELCOR_LAYERS when set, else the given mask.
-int32_t LayerMaskFromEnvironment(int32_t mask);
 
 // Drawers of one board line (16..239) into a colour line and a cover line. The general ones
 // honour the widening, shifts and tile source; the plain ones take them as 0 and null.

@@ -1,8 +1,6 @@
 // The Z80 run loop: EI delay, interrupts, HALT, translated sound routines and the interpreter,
 // up to a cycle target.
-#include <cstdio>
-#include <cstdlib>
-
+#include "runtime/diagnostics.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/z80/z80.h"
 
@@ -65,8 +63,7 @@ void RunTurns(Z80& z, uint64_t runTarget, const Z80Lookup& lookup) {
 }  // namespace
 
 void Z80::RunChecked(uint64_t) {
-  std::fprintf(stderr, "this build cannot check translated code (build the check target)\n");
-  std::exit(1);
+  Fatal(1, "this build cannot check translated code (build the check target)");
 }
 
 void Z80::Run(uint64_t runTarget, Mode mode) {
@@ -83,9 +80,8 @@ void Z80::Run(uint64_t runTarget, Mode mode) {
 namespace z80native {
 
 void NotHere(Z80& z, uint16_t routine) {
-  std::fprintf(stderr, "translated sound routine %04X entered at %04X, where it has no block\n",
-               routine, z.PC);
-  std::abort();
+  Fatal(kAbortCode, "translated sound routine %04X entered at %04X, where it has no block", routine,
+        z.PC);
 }
 
 }  // namespace z80native

@@ -1,8 +1,9 @@
 // Construction and reset of the board.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 
+#include "runtime/diagnostics.h"
 #include "tests/runtime/board/machine_fixture.h"
 
 namespace velcor {
@@ -64,21 +65,16 @@ TEST(MachineBoard, ResetKeepsTheEepromAndSettings) {
   for (uint8_t v : m.workRam) ASSERT_EQ(v, 0);
 }
 
-TEST(MachineBoard, LayerMaskFromTheEnvironment) {
-  const char* old = std::getenv("VELCOR_LAYERS");
+TEST(MachineBoard, LayerMaskFromTheSwitches) {
   struct Case {
-    const char* text;
+    std::optional<int32_t> layers;
     int mask;
-  } cases[] = {{"0x3", 3}, {"010", 8}, {"6", 6}};
+  } cases[] = {{3, 3}, {8, 8}, {0, 0}, {std::nullopt, 0xF}};
   for (const Case& c : cases) {
-    setenv("VELCOR_LAYERS", c.text, 1);
+    ScopedDebugSwitches switches({.layers = c.layers});
     TinyBoard b;
-    EXPECT_EQ(b->video.layers, c.mask) << c.text;
+    EXPECT_EQ(b->video.layers, c.mask) << c.layers.value_or(-1);
   }
-  unsetenv("VELCOR_LAYERS");
-  TinyBoard b;
-  EXPECT_EQ(b->video.layers, 0xF);
-  if (old) setenv("VELCOR_LAYERS", old, 1);
 }
 
 TEST(MachineBoard, SetWithoutAProgram) {

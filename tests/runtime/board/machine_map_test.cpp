@@ -1,9 +1,9 @@
 // The 68000 and Z80 memory maps, the board registers and the input ports.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "runtime/diagnostics.h"
 #include "tests/runtime/board/machine_fixture.h"
 
 namespace velcor {
@@ -232,9 +232,8 @@ TEST(MachineMap, FetchReadsTheInstructionImage) {
 
 TEST(MachineMap, UnmappedReportsAreRationed) {
   const int saved = gUnmappedReportsLeft;
-  const char* old = std::getenv("VELCOR_UNMAPPED");
-  setenv("VELCOR_UNMAPPED", "1", 1);
-  gUnmappedReportsLeft = -1;
+  ScopedDebugSwitches switches({.unmapped = true});
+  gUnmappedReportsLeft = 200;
   TinyBoard b;
   ::testing::internal::CaptureStderr();
   b->m68k.pc = 0x123456;
@@ -253,12 +252,11 @@ TEST(MachineMap, UnmappedReportsAreRationed) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "write of 500002 (pc 123456): nothing there\n");
 
-  unsetenv("VELCOR_UNMAPPED");
-  gUnmappedReportsLeft = -1;
+  SetDebugSwitches({});
   ::testing::internal::CaptureStderr();
   b->Read16(0x500000);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  if (old) setenv("VELCOR_UNMAPPED", old, 1);
+  EXPECT_EQ(gUnmappedReportsLeft, 4);
   gUnmappedReportsLeft = saved;
 }
 
@@ -365,13 +363,13 @@ TEST(MachineZ80Map, CommandLog) {
   for (int i = 0; i < 13; ++i) m.z80Ram[0x110 + i] = uint8_t(i);
   m.z80Ram[0x016] = 0x10;
   m.frameCounter = 7;
-  setenv("VELCOR_SOUND_COMMANDS", "", 1);
+  ScopedDebugSwitches switches({.soundCommands = true});
   ::testing::internal::CaptureStderr();
   m.Write(0xF016, 0x20);
   std::string out = ::testing::internal::GetCapturedStderr();
-  unsetenv("VELCOR_SOUND_COMMANDS");
   EXPECT_EQ(out, "z80   command 00 01 02 03 04 05 06 07 08 09 0A 0B 0C (frame 7)\n");
   EXPECT_EQ(m.z80Ram[0x016], 0x20);
+  SetDebugSwitches({});
   ::testing::internal::CaptureStderr();
   m.Write(0xF016, 0x30);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -1,8 +1,9 @@
 // Frame and line timing, raster counters, interrupt levels and the sound side's clock.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 
+#include "runtime/diagnostics.h"
 #include "tests/runtime/board/machine_fixture.h"
 
 namespace velcor {
@@ -186,12 +187,14 @@ TEST(MachineTiming, SpeedScalesOnlyThe68000) {
 }
 
 TEST(MachineTiming, WideningSetsTheRowWidth) {
-  // VELCOR_WIDE is read once per run, so only the video's setting is tried here.
-  if (std::getenv("VELCOR_WIDE")) GTEST_SKIP();
   struct Case {
-    int wide, stored, row;
-  } cases[] = {{0, 0, 384}, {32, 32, 448}, {100, 64, 512}, {-5, 0, 384}};
+    int wide;
+    std::optional<int> switched;  // VELCOR_WIDE's value, which goes before the video's
+    int stored, row;
+  } cases[] = {{0, {}, 0, 384},   {32, {}, 32, 448}, {100, {}, 64, 512},
+               {-5, {}, 0, 384},  {0, 32, 32, 448},  {32, 0, 0, 384}};
   for (const Case& c : cases) {
+    ScopedDebugSwitches switches({.wide = c.switched});
     TinyBoard b;
     Machine& m = *b;
     m.video.wide = c.wide;

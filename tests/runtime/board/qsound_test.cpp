@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 namespace {
@@ -327,19 +329,18 @@ TEST(QSound, SectionRoundTrip) {
   }
 }
 
-TEST(QSoundLog, PrintsEveryRegisterWrite) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("VELCOR_QSOUND_LOG", "1", 1);
-        QSound q;
-        q.Write(0, 0xAB);
-        q.Write(1, 0x0C);
-        q.Write(2, 0x90);
-        q.WriteRegister(0x01, 0x0002);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "qs 90 AB0C\nqs 01 0002\n");
+TEST(QSoundLog, PrintsEveryRegisterWriteWhenSwitchedOn) {
+  for (bool on : {true, false}) {
+    ScopedDebugSwitches switches({.qsoundLog = on});
+    QSound q;
+    ::testing::internal::CaptureStderr();
+    q.Write(0, 0xAB);
+    q.Write(1, 0x0C);
+    q.Write(2, 0x90);
+    q.WriteRegister(0x01, 0x0002);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), on ? "qs 90 AB0C\nqs 01 0002\n" : "")
+        << on;
+  }
 }
 
 }  // namespace

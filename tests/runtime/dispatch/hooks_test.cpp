@@ -1,9 +1,9 @@
 // The hook table, the rewrite check and guest calls, on a flat test memory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "runtime/diagnostics.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_native.h"
@@ -43,7 +43,6 @@ class HookTableTest : public ::testing::Test {
   static void Reset() {
     Hooks() = HookTable{};
     gAnyHook = false;
-    unsetenv("VELCOR_SKIP_REWRITES");
   }
 };
 
@@ -97,7 +96,7 @@ TEST_F(HookTableTest, WhenRewritesStandAside) {
   struct Case {
     const char* name;
     bool off;
-    const char* skip;  // VELCOR_SKIP_REWRITES, or null for unset
+    const char* skip;  // VELCOR_SKIP_REWRITES's list, or null for none
     bool (*when)(M68K&);
     bool handled;
   } cases[] = {
@@ -106,13 +105,16 @@ TEST_F(HookTableTest, WhenRewritesStandAside) {
       {"HitTest", false, "HitTest", nullptr, false},
       {"AllHitTests", false, "HitTest", nullptr, true},
       {"HitTest", false, "Other,HitTest", nullptr, false},
+      {"HitTest", false, "HitTest,Other", nullptr, false},
+      {"HitTest", false, ",HitTest,", nullptr, false},
+      {"Hit", false, "HitTest", nullptr, true},
       {"HitTest", false, " HitTest", nullptr, true},
       {"HitTest", false, "", nullptr, true},
       {"HitTest", false, nullptr, Vetoes, false},
   };
   for (const Case& c : cases) {
     Reset();
-    if (c.skip) setenv("VELCOR_SKIP_REWRITES", c.skip, 1);
+    ScopedDebugSwitches switches({.skipRewrites = c.skip ? c.skip : ""});
     AddRewrite(0x1000, c.name, Faithful, 0, 0);
     if (c.when) RewriteWhen(0x1000, c.when);
     SetRewrites(false, c.off);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "runtime/video/video.h"
@@ -205,16 +204,6 @@ TEST(VideoSettings, LayerMaskText) {
       {" 3", 0},        {"0777", 511},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseLayerMask(c.text), c.mask) << '"' << c.text << '"';
-}
-
-TEST(VideoSettings, LayerMaskFromTheEnvironment) {
-  unsetenv("VELCOR_LAYERS");
-  EXPECT_EQ(LayerMaskFromEnvironment(0xF), 0xF);
-  setenv("VELCOR_LAYERS", "0x3", 1);
-  EXPECT_EQ(LayerMaskFromEnvironment(0xF), 3);
-  setenv("VELCOR_LAYERS", "010", 1);
-  EXPECT_EQ(LayerMaskFromEnvironment(0xF), 8);
-  unsetenv("VELCOR_LAYERS");
 }
 
 }  // namespace
