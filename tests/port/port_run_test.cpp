@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/spare_machines.h"
 #include "port/command_line.h"
 #include "port/port.h"
 #include "port/registry/feature_values.h"
@@ -349,6 +351,78 @@ TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {
   auto ar = velcor::Archive::Saving(theirs);
   plain.machine->Serialize(ar);
   EXPECT_EQ(mine, theirs);
+}
+
+// The machine's picture, which Shown presents: row width x 224 pixels.
+std::vector<uint32_t> Picture(const port::Port& p) {
+  const std::vector<uint32_t>& all = p.machine->picture;
+  return {all.begin(), all.begin() + std::ptrdiff_t(p.machine->rowWidth) * 224};
+}
+
+void RunASpare(velcor::Machine& m) {
+  static velcor::Spare spare;
+  velcor::RunSpare(m, spare, [](velcor::Machine&) {}, nullptr, nullptr);
+}
+
+struct AheadCase {
+  const char* name;
+  int32_t run_ahead;
+  int shows;                       // how many frames past the real one the shown picture is
+  void (*set)(port::Port&, bool);  // switches the condition on or off
+};
+
+const AheadCase kAheadCases[] = {
+    {"one frame", 1, 1, nullptr},
+    {"two frames", 2, 2, nullptr},
+    {"stopped", 2, 0, [](port::Port& p, bool on) { p.stopped = on; }},
+    {"menu speed 1/2", 1, 0, [](port::Port& p, bool on) { p.menu.SetSlowBy(on ? 2 : 1); }},
+    {"slow motion", 2, 0, [](port::Port&, bool on) { velcor::SetSlowMotion(on ? 3 : 1); }},
+    {"fast-forward", 2, 0, [](port::Port&, bool on) { velcor::SetFastForward(on); }},
+    {"a spare machine ran", 2, 0,
+     [](port::Port&, bool on) { velcor::TheGame().after_frame = on ? RunASpare : nullptr; }},
+    {"busy", 1, 0,
+     [](port::Port&, bool on) { velcor::TheGame().busy = on ? +[] { return true; } : nullptr; }},
+};
+
+// Run-ahead shows the picture of the frames it ran ahead with the held input words, or, where
+// it stands aside, the real frame's.
+TEST_F(PortRun, RunAheadShowsTheFramesAhead) {
+  const int kWarm = 60, kEach = 2;
+  const int kLast = kWarm + kEach * int(std::size(kAheadCases)) + 2;
+  auto start = [&](port::Port& p) {
+    p.options.rom_path = port_.options.rom_path;
+    p.options.cpu_mode = "interp";
+    std::string message;
+    ASSERT_TRUE(p.Init(message)) << message;
+    p.input1 = 0x0011;  // right and light punch held
+    p.input2 = 0x0004;  // down held
+  };
+
+  // A plain run's pictures; the cartridge animates, so each frame's picture is new.
+  port::Port plain;
+  ASSERT_NO_FATAL_FAILURE(start(plain));
+  velcor::SetFeatureValue("run_ahead", 0);
+  std::vector<std::vector<uint32_t>> pictures(1);
+  for (int f = 1; f <= kLast; f++) {
+    plain.RunFrame();
+    pictures.push_back(Picture(plain));
+  }
+  for (int f = kWarm; f < kLast; f++)
+    ASSERT_TRUE(pictures[f] != pictures[f + 1]) << "frame " << f;
+
+  ASSERT_NO_FATAL_FAILURE(start(port_));
+  while (port_.frame < uint64_t(kWarm)) port_.RunFrame();
+  for (const AheadCase& c : kAheadCases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < kEach; i++) {
+      if (c.set) c.set(port_, true);
+      velcor::SetFeatureValue("run_ahead", c.run_ahead);
+      port_.RunFrame();
+      velcor::SetFeatureValue("run_ahead", 0);
+      if (c.set) c.set(port_, false);
+      EXPECT_TRUE(Picture(port_) == pictures[port_.frame + c.shows]) << "frame " << port_.frame;
+    }
+  }
 }
 
 }  // namespace

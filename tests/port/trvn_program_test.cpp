@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -313,6 +315,43 @@ TEST_F(CartridgeRun, EepromKeepsTheBootCounterBetweenRuns) {
   WriteFile(folder_ / "eeprom.bin", std::string(127, '\0'));
   Go({"--frames", "120", "--eeprom", "eeprom.bin"});
   EXPECT_EQ(counter(), 1);
+}
+
+// The cartridge counts its boot in the EEPROM after a few frames; a shorter run writes nothing
+// to it, and then the file is left alone (or not made).
+TEST_F(CartridgeRun, EepromFileIsWrittenOnlyWhenTheRunChangedIt) {
+  struct Case {
+    bool file_before;
+    const char* frames;
+    int counter;  // the boot counter in the file afterwards; 0 for the file as it was
+  };
+  std::string kept(128, '\xFF');
+  kept.replace(0, 4, "\x56\x54\x07\x00", 4);  // the cartridge's mark and 7 boots
+  // A whole second, a year ago: what the file system keeps exactly.
+  const std::filesystem::file_time_type past = std::chrono::floor<std::chrono::seconds>(
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  for (const Case& c : {Case{true, "2", 0}, Case{false, "2", 0}, Case{true, "120", 8},
+                        Case{false, "120", 1}}) {
+    SCOPED_TRACE(std::string(c.file_before ? "a file, " : "no file, ") + c.frames + " frames");
+    std::filesystem::path path = folder_ / "eeprom.bin";
+    std::filesystem::remove(path);
+    if (c.file_before) {
+      WriteFile(path, kept);
+      std::filesystem::last_write_time(path, past);
+    }
+    EXPECT_EQ(Go({"--frames", c.frames, "--eeprom", "eeprom.bin"}).code, 0);
+    if (c.counter == 0) {
+      EXPECT_EQ(Exists("eeprom.bin"), c.file_before);
+      if (!c.file_before) continue;
+      EXPECT_EQ(File("eeprom.bin"), kept);
+      EXPECT_EQ(std::filesystem::last_write_time(path), past);
+    } else {
+      std::string e = File("eeprom.bin");
+      ASSERT_EQ(e.size(), 128u);
+      EXPECT_EQ(uint8_t(e[2]) | uint8_t(e[3]) << 8, c.counter);
+      EXPECT_GT(std::filesystem::last_write_time(path), past);
+    }
+  }
 }
 
 TEST_F(CartridgeRun, StateSavedAtAFrameLoadsIntoAnotherRun) {

@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,33 +162,98 @@ TEST(PresenterZoom, WholeNumbersUnlessSmooth) {
 INSTANTIATE_TEST_SUITE_P(Paths, PresenterPaths, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Gpu" : "Renderer"; });
 
-TEST_F(PresenterTest, OpenOnAWindowShowsAndCloses) {
-  if (!video_) GTEST_SKIP() << "no off-screen video";
-  SDL_Window* window = SDL_CreateWindow("test", 320, 240, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  std::vector<uint32_t> picture = Blocks();
-  for (bool tryGpu : {true, false}) {
-    SCOPED_TRACE(tryGpu ? "gpu" : "renderer");
-    port::Presenter presenter;
-    std::string message;
-    ASSERT_TRUE(presenter.Open(window, tryGpu, message)) << message;
-    EXPECT_TRUE((presenter.Device() != nullptr) != (presenter.Renderer() != nullptr));
-    if (!tryGpu) {
-      EXPECT_EQ(presenter.Device(), nullptr);
-    }
-    int w = 0, h = 0;
-    presenter.Size(w, h);
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 240);
-    SDL_FRect rect = port::FitPicture(w, h, 384, 224, port::Shape::FourByThree, Scaling::Sharp);
-    for (int i = 0; i < 3; ++i) presenter.Show(picture.data(), 384, 224, rect);  // hidden: no harm
-    presenter.Close();
-    presenter.Close();
-    EXPECT_EQ(presenter.Device(), nullptr);
-    EXPECT_EQ(presenter.Renderer(), nullptr);
+// A hidden window, drawn by SDL's software renderer where the renderer path is taken, so that
+// what Show presented can be read back from the window's surface.
+class PresenterOnAWindow : public PresenterTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (!video_) GTEST_SKIP() << "no off-screen video: " << SDL_GetError();
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    window_ = SDL_CreateWindow("test", 520, 240, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
   }
-  SDL_DestroyWindow(window);
+  void TearDown() override {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  }
+
+  // How many of the window's pixels are not the picture in rect on opaque black.
+  int Wrong(const std::vector<uint32_t>& picture, int width, const SDL_FRect& rect) {
+    SDL_Surface* shown =
+        SDL_ConvertSurface(SDL_GetWindowSurface(window_), SDL_PIXELFORMAT_ABGR8888);
+    if (!shown) return -1;
+    const auto* pixels = static_cast<const uint8_t*>(shown->pixels);
+    int wrong = 0;
+    for (int y = 0; y < shown->h; ++y)
+      for (int x = 0; x < shown->w; ++x) {
+        int px = x - int(rect.x), py = y - int(rect.y);
+        bool inside = px >= 0 && py >= 0 && px < width && py < 224;
+        uint32_t want = 0xFF000000u | (inside ? picture[size_t(py) * width + px] : 0);
+        uint32_t got;
+        std::memcpy(&got, pixels + size_t(y) * shown->pitch + 4 * x, 4);
+        if (!Near(got, want, 1)) ++wrong;
+      }
+    SDL_DestroySurface(shown);
+    return wrong;
+  }
+
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_P(PresenterOnAWindow, OpenShowsAndCloses) {
+  const bool gpu = GetParam();
+  port::Presenter presenter;
+  std::string message;
+  ASSERT_TRUE(presenter.Open(window_, gpu, message)) << message;
+  if (gpu && !presenter.Device()) {
+    // The renderer stands in and the GPU's error is kept for the window loop to print.
+    EXPECT_NE(presenter.Renderer(), nullptr);
+    EXPECT_FALSE(message.empty());
+    GTEST_SKIP() << "no GPU device on a window: " << message;
+  }
+  EXPECT_EQ(presenter.Device() != nullptr, gpu);
+  EXPECT_EQ(presenter.Renderer() != nullptr, !gpu);
+  int w = 0, h = 0;
+  presenter.Size(w, h);
+  EXPECT_EQ(w, 520);
+  EXPECT_EQ(h, 240);
+
+  // A widened picture, then a board one in less of the window: each shown at one window pixel
+  // a picture pixel, on black.
+  struct Picture {
+    std::vector<uint32_t> pixels;
+    int width;
+    SDL_FRect rect;
+  } pictures[] = {{Fine(512, 224), 512, {4, 8, 512, 224}}, {Blocks(), 384, {68, 8, 384, 224}}};
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.width);
+    presenter.Show(p.pixels.data(), p.width, 224, p.rect);
+    // The GPU path's swapchain cannot be read back (a hidden window may give none): it stays open.
+    if (gpu) {
+      EXPECT_NE(presenter.Device(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(Wrong(p.pixels, p.width, p.rect), 0);
+  }
+
+  presenter.Close();
+  EXPECT_EQ(presenter.Device(), nullptr);
+  EXPECT_EQ(presenter.Renderer(), nullptr);
+  presenter.Size(w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  presenter.Close();
+  presenter.Show(pictures[1].pixels.data(), 384, 224, pictures[1].rect);  // closed: nothing
+  EXPECT_EQ(presenter.Renderer(), nullptr);
+
+  // The window is free again for another presenter on the same path.
+  port::Presenter again;
+  ASSERT_TRUE(again.Open(window_, gpu, message)) << message;
+  EXPECT_EQ(again.Device() != nullptr, gpu);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PresenterOnAWindow, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Gpu" : "Renderer"; });
 
 }  // namespace
 #endif

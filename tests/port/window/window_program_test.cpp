@@ -121,7 +121,12 @@ bool OffscreenGpu() {
   return gpu;
 }
 
-TEST_F(WindowProgram, PresentTestMatchesTheCartridgesPictureOnBothPaths) {
+class PresentTestPaths : public WindowProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PresentTestPaths, MatchesTheCartridgesPicture) {
+  const std::string renderer = GetParam();
+  if (renderer == "gpu" && !OffscreenGpu())
+    GTEST_SKIP() << "no Vulkan off-screen: the GPU path cannot be checked";
   std::string prefix = (folder / "shot_").string();
   Ran shot = RunCommand(Game("--headless --frames 200 --shot-every 200:" + prefix));
   ASSERT_EQ(shot.code, 0) << shot.output;
@@ -130,36 +135,33 @@ TEST_F(WindowProgram, PresentTestMatchesTheCartridgesPictureOnBothPaths) {
   ASSERT_EQ(picture.width, 384u);
   ASSERT_EQ(picture.height, 224u);
 
-  for (const char* renderer : {"gpu", "sdl"}) {
-    SCOPED_TRACE(renderer);
-    if (std::string(renderer) == "gpu" && !OffscreenGpu()) {
-      std::printf("no Vulkan off-screen: the GPU path is not checked\n");
-      continue;
+  std::string out = (folder / (renderer + ".png")).string();
+  Ran ran = RunCommand("SDL_VIDEO_DRIVER=offscreen " +
+                       Game("--headless --frames 200 --renderer " + renderer +
+                            " --present-test " + out));
+  ASSERT_EQ(ran.code, 0) << ran.output;
+  Image shown;
+  ASSERT_TRUE(ReadPng(out, shown));
+  ASSERT_EQ(shown.width, 896u);
+  ASSERT_EQ(shown.height, 672u);
+  // At the middle of each picture pixel the colour is the picture's own.
+  int wrong = 0, checked = 0;
+  for (unsigned y = 5; y < 224; y += 17)
+    for (unsigned x = 3; x < 384; x += 13) {
+      unsigned ox = unsigned((x + 0.5) * 896 / 384), oy = y * 3 + 1;
+      uint32_t want = picture.pixels[y * 384 + x], got = shown.pixels[oy * 896 + ox];
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) > 2) {
+          ++wrong;
+          break;
+        }
+      ++checked;
     }
-    std::string out = (folder / (std::string(renderer) + ".png")).string();
-    Ran ran = RunCommand("SDL_VIDEO_DRIVER=offscreen " +
-                  Game(std::string("--headless --frames 200 --renderer ") + renderer + " --present-test " + out));
-    ASSERT_EQ(ran.code, 0) << ran.output;
-    Image shown;
-    ASSERT_TRUE(ReadPng(out, shown));
-    ASSERT_EQ(shown.width, 896u);
-    ASSERT_EQ(shown.height, 672u);
-    // At the middle of each picture pixel the colour is the picture's own.
-    int wrong = 0, checked = 0;
-    for (unsigned y = 5; y < 224; y += 17)
-      for (unsigned x = 3; x < 384; x += 13) {
-        unsigned ox = unsigned((x + 0.5) * 896 / 384), oy = y * 3 + 1;
-        uint32_t want = picture.pixels[y * 384 + x], got = shown.pixels[oy * 896 + ox];
-        for (int shift = 0; shift < 24; shift += 8)
-          if (std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) > 2) {
-            ++wrong;
-            break;
-          }
-        ++checked;
-      }
-    EXPECT_EQ(wrong, 0) << "of " << checked;
-  }
+  EXPECT_EQ(wrong, 0) << "of " << checked;
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PresentTestPaths, ::testing::Values("gpu", "sdl"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(WindowProgram, PresentSizeAndAFailedPresentTest) {
   std::string out = (folder / "small.png").string();
