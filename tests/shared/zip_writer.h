@@ -25,6 +25,8 @@ struct ZipItem {
   bool deflate = false;
   // False values for the central directory, to damage the zip.
   std::optional<uint32_t> crc, compressed_size, size, local_header_offset;
+  // The central directory's method; 8 with deflate off says that data is already deflated.
+  std::optional<uint32_t> method;
 };
 
 inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -77,7 +79,7 @@ inline std::vector<uint8_t> MakeZip(const std::vector<ZipItem>& items, const std
     Put16(directory, 20);  // version made by
     Put16(directory, 20);
     Put16(directory, 0);
-    Put16(directory, method);
+    Put16(directory, item.method.value_or(method));
     Put32(directory, 0);
     Put32(directory, item.crc.value_or(crc));
     Put32(directory, item.compressed_size.value_or(uint32_t(packed.size())));
