@@ -48,7 +48,8 @@ int Load(const std::string& path) {
     std::fprintf(stderr, "cannot read %s\n", path.c_str());
     return 1;
   }
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  auto took = std::chrono::steady_clock::now() - start;
+  double ms = std::chrono::duration<double, std::milli>(took).count();
   std::printf("%zu entries in %.0f ms; peak memory %.0f MiB (%.0f MiB before loading)\n",
               movie.entries.size(), ms, PeakMiB(), before);
   return 0;

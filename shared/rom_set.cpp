@@ -91,7 +91,8 @@ bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::
     uint64_t taken = set.graphics_image.size();
     for (int i = 0; i < 4; ++i) {
       RomRoom room = Room("graphics", kGraphicsReach, taken);
-      if (!FindRomFile(sources, list.graphics_files[first + i], group[i], error, room)) return false;
+      if (!FindRomFile(sources, list.graphics_files[first + i], group[i], error, room))
+        return false;
       taken += group[i].size();
     }
     for (int i = 1; i < 4; ++i) {

@@ -12,7 +12,7 @@ namespace velcor {
 // What the board reads of each image; a set whose files need more than that is refused.
 // The 68000's program window, 0x000000-0x3FFFFF.
 constexpr uint64_t kProgramReach = 0x400000;
-// Object tiles: 18-bit numbers of 128 bytes, and a block reaches 16 rows of 16 tiles past one.
+// Object tiles: 18-bit numbers of 128 bytes; a block of up to 16 x 16 tiles runs past the last.
 constexpr uint64_t kGraphicsReach = (uint64_t(1) << 18) * 128 + 16 * 16 * 128;
 // The Z80: 32 KiB below 0x8000, then its 16 KiB window over 16 banks.
 constexpr uint64_t kSoundReach = 0x8000 + 16 * 0x4000;

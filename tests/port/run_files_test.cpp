@@ -259,7 +259,10 @@ TEST(Movie, LongFilesInAnyOrderKeepTheLastLineOfEachFrame) {
     }
     std::string text;
     for (uint64_t i = 0; i < 30000; i++) {
-      uint64_t frame = order == 0 ? i : order == 1 ? 30000 - i : order == 2 ? next() % 7 : next() % 60000;
+      uint64_t frame = order == 0   ? i
+                       : order == 1 ? 30000 - i
+                       : order == 2 ? next() % 7
+                                    : next() % 60000;
       uint16_t a = uint16_t(next()), b = uint16_t(next());
       char line[64];
       std::snprintf(line, sizeof line, "%llu %x %x\n", static_cast<unsigned long long>(frame), a, b);

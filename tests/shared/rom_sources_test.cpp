@@ -118,19 +118,11 @@ TEST(FindRomFile, DamagedEntriesCannotBeUnpacked) {
   }
 }
 
-// A raw deflate stream of `mib` MiB of zeros: one deflated MiB, flushed whole and repeated,
-// then an empty last block.
+// A raw deflate stream of `mib` MiB of zeros: one deflated MiB repeated, then an empty last
+// block.
 std::vector<uint8_t> DeflatedZeros(size_t mib) {
-  z_stream zs{};
-  deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<uint8_t> zeros(size_t(1) << 20), piece(deflateBound(&zs, zeros.size()) + 64);
-  zs.next_in = zeros.data();
-  zs.avail_in = uInt(zeros.size());
-  zs.next_out = piece.data();
-  zs.avail_out = uInt(piece.size());
-  deflate(&zs, Z_FULL_FLUSH);
-  piece.resize(zs.total_out);
-  deflateEnd(&zs);
+  const std::vector<uint8_t> zeros(size_t(1) << 20);
+  const std::vector<uint8_t> piece = test::Deflate(zeros, 9, Z_FULL_FLUSH);
   std::vector<uint8_t> stream;
   for (size_t i = 0; i < mib; ++i) stream.insert(stream.end(), piece.begin(), piece.end());
   stream.push_back(0x03);

@@ -39,7 +39,9 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level = Z_DEFAULT_COMPRESSION) {
+// A raw deflate stream of data; with Z_FULL_FLUSH it has no last block and can be repeated.
+inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level = Z_DEFAULT_COMPRESSION,
+                                    int flush = Z_FINISH) {
   z_stream zs{};
   deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   std::vector<uint8_t> out(deflateBound(&zs, uLong(data.size())));
@@ -47,7 +49,7 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level 
   zs.avail_in = uInt(data.size());
   zs.next_out = out.data();
   zs.avail_out = uInt(out.size());
-  deflate(&zs, Z_FINISH);
+  deflate(&zs, flush);
   out.resize(zs.total_out);
   deflateEnd(&zs);
   return out;

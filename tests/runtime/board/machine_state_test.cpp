@@ -269,8 +269,9 @@ TEST(MachineState, HostileValuesAreRefused) {
          PutAt<uint64_t>(s, kCycles, (uint64_t(1) << 48) + 1);
          Put<uint64_t>(s, kLineEnd, uint64_t(1) << 48);
        }},
-      {"68000 far past its line's end",
-       [](std::vector<uint8_t>& s) { PutAt<uint64_t>(s, kCycles, Get<uint64_t>(s, kLineEnd) + (uint64_t(1) << 40)); }},
+      {"68000 far past its line's end", [](std::vector<uint8_t>& s) {
+         PutAt<uint64_t>(s, kCycles, Get<uint64_t>(s, kLineEnd) + (uint64_t(1) << 40));
+       }},
       {"idle wait of 2^63 cycles", [](std::vector<uint8_t>& s) { PutWait(s, uint64_t(1) << 63); }},
       {"idle wait a cycle over a frame", [](std::vector<uint8_t>& s) { PutWait(s, kFrame + 1); }},
       {"idle wait not yet begun, of 2^63 cycles",
