@@ -180,17 +180,16 @@ void Port::RunFrame() {
   velcor::ClearSpareRan();
 
   if (!options.movie_path.empty()) {
-    auto it = replay.entries.find(frame);
-    if (it != replay.entries.end()) {
-      input1 = it->second.first;
-      input2 = it->second.second;
+    if (const Movie::Entry* entry = replay.Find(frame)) {
+      input1 = entry->words.first;
+      input2 = entry->words.second;
     }
   } else if (options.auto_on && frame >= options.auto_from) {
     MadeUpInput();
   }
 
   if (!options.record_path.empty() && (input1 != recorded1 || input2 != recorded2)) {
-    recording.entries[frame] = {input1, input2};
+    recording.Set(frame, {input1, input2});
     recorded1 = input1;
     recorded2 = input2;
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "shared/rom_sources.h"
@@ -43,6 +44,14 @@ void AppendInterleaved(std::vector<uint8_t>& image, const std::vector<uint8_t> (
   }
 }
 
+// Room for the next file of an image that already holds taken of the reach bytes the board
+// reads of it.
+RomRoom Room(const char* image, uint64_t reach, uint64_t taken) {
+  const uint64_t left = taken < reach ? reach - taken : 0;
+  return {left, "more than the " + std::string(image) + " image of this board has room for (" +
+                    std::to_string(left) + " of " + std::to_string(reach) + " bytes left)"};
+}
+
 }  // namespace
 
 void Unshuffle(uint8_t* block, size_t units) {
@@ -68,7 +77,8 @@ bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::
   std::vector<uint8_t> bytes;
   set.program_image.clear();
   for (const RomFile& file : list.program_files) {
-    if (!FindRomFile(sources, file, bytes, error)) return false;
+    RomRoom room = Room("program", kProgramReach, set.program_image.size());
+    if (!FindRomFile(sources, file, bytes, error, room)) return false;
     AppendSwapped(set.program_image, bytes);
   }
 
@@ -78,8 +88,13 @@ bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::
   set.graphics_image.assign(list.graphics_offset, 0);
   std::vector<uint8_t> group[4];
   for (size_t first = 0; first + 4 <= list.graphics_files.size(); first += 4) {
-    for (int i = 0; i < 4; ++i)
-      if (!FindRomFile(sources, list.graphics_files[first + i], group[i], error)) return false;
+    uint64_t taken = set.graphics_image.size();
+    for (int i = 0; i < 4; ++i) {
+      RomRoom room = Room("graphics", kGraphicsReach, taken);
+      if (!FindRomFile(sources, list.graphics_files[first + i], group[i], error, room))
+        return false;
+      taken += group[i].size();
+    }
     for (int i = 1; i < 4; ++i) {
       if (group[i].size() != group[0].size()) {
         error = "graphics files of different sizes";
@@ -93,13 +108,15 @@ bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::
 
   set.sound_program.clear();
   for (const RomFile& file : list.sound_files) {
-    if (!FindRomFile(sources, file, bytes, error)) return false;
+    RomRoom room = Room("sound program", kSoundReach, set.sound_program.size());
+    if (!FindRomFile(sources, file, bytes, error, room)) return false;
     set.sound_program.insert(set.sound_program.end(), bytes.begin(), bytes.end());
   }
 
   set.samples.clear();
   for (const RomFile& file : list.sample_files) {
-    if (!FindRomFile(sources, file, bytes, error)) return false;
+    RomRoom room = Room("samples", kSamplesReach, set.samples.size());
+    if (!FindRomFile(sources, file, bytes, error, room)) return false;
     AppendSwapped(set.samples, bytes);
   }
   return true;

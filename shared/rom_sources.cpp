@@ -57,8 +57,8 @@ class InputFile {
   bool open_ = false;
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  InputFile file(path);
+// Reads the whole of an open file into bytes; false when it cannot.
+bool ReadWhole(InputFile& file, std::vector<uint8_t>& bytes) {
   if (!file.open()) return false;
   try {
     bytes.resize(file.length());
@@ -156,6 +156,9 @@ bool ReadZipDirectory(const std::string& path, ZipFile& zip) {
 
 namespace {
 
+// No ROM file the board can use deflates to twice the largest: packed data beyond is damage.
+constexpr uint64_t kLargestPacked = 2 * kLargestRomFile;
+
 bool Unpack(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8_t>& bytes) {
   InputFile file(zip.path);
   if (!file.open()) return false;
@@ -173,6 +176,7 @@ bool Unpack(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8_t>& byt
     return file.ReadAt(data, entry.size, bytes.data());
   }
   if (entry.method == 8) {
+    if (entry.compressed_size > kLargestPacked) return false;
     std::vector<uint8_t> packed(entry.compressed_size);
     if (!file.ReadAt(data, packed.size(), packed.data())) return false;
     return InflateExactly(packed.data(), entry.compressed_size, entry.size, bytes);
@@ -221,12 +225,29 @@ bool GatherRomSources(const std::string& path, const std::string& set_name,
   return true;
 }
 
+namespace {
+
+// Refuses a file of size bytes larger than any ROM file or than room; where names it.
+bool Fits(uint64_t size, const RomRoom& room, const std::string& where, std::string& error) {
+  static const RomRoom kAnyFile;
+  for (const RomRoom* limit : {&kAnyFile, &room}) {
+    if (size > limit->bytes) {
+      error = where + " is " + std::to_string(size) + " bytes, " + limit->why;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FindRomFile(const RomSources& sources, const RomFile& file, std::vector<uint8_t>& bytes,
-                 std::string& error) {
+                 std::string& error, const RomRoom& room) {
   for (const ZipFile& zip : sources.zips) {
     for (const ZipEntry& entry : zip.entries) {
       bool match = file.crc != 0 ? entry.crc == file.crc : BaseName(entry.name) == file.name;
       if (!match) continue;
+      if (!Fits(entry.size, room, entry.name + " in " + zip.path, error)) return false;
       if (UnpackZipEntry(zip, entry, bytes) && (file.crc == 0 || Crc32(bytes) == file.crc))
         return true;
       error = "could not unpack " + entry.name + " from " + zip.path;
@@ -239,7 +260,9 @@ bool FindRomFile(const RomSources& sources, const RomFile& file, std::vector<uin
     return false;
   }
   std::string path = sources.folder + "/" + file.name;
-  if (!ReadWholeFile(path, bytes)) {
+  InputFile loose(path);
+  if (loose.open() && !Fits(loose.length(), room, path, error)) return false;
+  if (!ReadWhole(loose, bytes)) {
     error = "missing file: " + path;
     return false;
   }

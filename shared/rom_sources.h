@@ -11,6 +11,10 @@
 
 namespace velcor {
 
+// Largest ROM file taken, far above any the board can use: a larger one is refused by the size
+// its zip directory or the file system states, before anything is allocated or inflated.
+constexpr uint64_t kLargestRomFile = uint64_t(64) << 20;
+
 struct ZipEntry {
   std::string name;  // as stored, folders included
   uint32_t crc = 0;
@@ -41,8 +45,17 @@ bool UnpackZipEntry(const ZipFile& zip, const ZipEntry& entry, std::vector<uint8
 bool GatherRomSources(const std::string& path, const std::string& set_name,
                       const std::string& parent_name, RomSources& sources, std::string& error);
 
-// Finds one listed file and puts its whole content into bytes.
+// The most bytes a file may bring, and what the message says of a larger one after its size.
+struct RomRoom {
+  uint64_t bytes = kLargestRomFile;
+  std::string why = "larger than any ROM file of this board (at most " +
+                    std::to_string(kLargestRomFile) + " bytes)";
+};
+
+// Finds one listed file and puts its whole content into bytes. A file larger than room or than
+// kLargestRomFile, by the size its zip directory or the file system states, is refused before
+// anything is read.
 bool FindRomFile(const RomSources& sources, const RomFile& file, std::vector<uint8_t>& bytes,
-                 std::string& error);
+                 std::string& error, const RomRoom& room = {});
 
 }  // namespace velcor

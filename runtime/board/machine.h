@@ -174,6 +174,7 @@ class Machine : public M68KBus, public Z80Bus {
   void SerializeRam(Archive& ar, std::vector<uint8_t>& ram);
   void SerializeQueue(Archive& ar);
   bool TimingInRange() const;
+  uint64_t FrameCycles() const;
   // The Z80's direct read pages: set while the sound side runs, cleared after it, so that the
   // Z80 reads plain memory without the bus exactly where the map would read that memory.
   void MapZ80Pages();

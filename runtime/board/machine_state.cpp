@@ -11,6 +11,8 @@ namespace {
 
 // About a year of sound clock: far beyond any run, well inside the sample arithmetic.
 constexpr uint64_t kMaxSoundClock = uint64_t(1) << 48;
+// Half a year of 68000 clock at speed 1: far beyond any run, and line ends cannot wrap.
+constexpr uint64_t kMaxCpuClock = uint64_t(1) << 48;
 
 }  // namespace
 
@@ -44,10 +46,18 @@ void Machine::SerializeQueue(Archive& ar) {
   }
 }
 
-// The timing fields as the board leaves them between lines: the 68000 at or past the line's
-// end, the sound clock at or past its target with its next interrupt and sample ahead of it.
+// 68000 cycles of one frame at the board's speed.
+uint64_t Machine::FrameCycles() const {
+  return uint64_t(kLines) * kLineCycles * uint64_t(std::max(speed, 1));
+}
+
+// The timing fields as the board leaves them between lines: the 68000 at or past the line's end
+// by less than a frame, owing less than a frame of idle wait; the sound clock at or past its
+// target with its next interrupt and sample ahead of it.
 bool Machine::TimingInRange() const {
-  return line >= 0 && line < kLines && lineEnd <= m68k.cycles && z80.cycles <= kMaxSoundClock &&
+  return line >= 0 && line < kLines && m68k.cycles <= kMaxCpuClock && lineEnd <= m68k.cycles &&
+         m68k.cycles - lineEnd <= FrameCycles() && m68k.waitCycles <= FrameCycles() &&
+         z80.cycles <= kMaxSoundClock &&
          soundTarget <= z80.cycles &&
          nextSoundInterrupt > z80.cycles &&
          nextSoundInterrupt - z80.cycles <= kSoundInterruptCycles &&
@@ -116,7 +126,9 @@ void Machine::Serialize(Archive& ar) {
   if (!TimingInRange()) {
     // Timing that cannot be trusted starts again from the present clocks.
     line = std::clamp(line, 0, kLines - 1);
-    lineEnd = std::min(lineEnd, m68k.cycles);
+    if (m68k.cycles > kMaxCpuClock) m68k.cycles = 0;
+    if (lineEnd > m68k.cycles || m68k.cycles - lineEnd > FrameCycles()) lineEnd = m68k.cycles;
+    m68k.waitCycles = std::min(m68k.waitCycles, FrameCycles());
     if (z80.cycles > kMaxSoundClock) z80.cycles = 0;
     soundTarget = std::min(soundTarget, z80.cycles);
     nextSoundInterrupt = z80.cycles + kSoundInterruptCycles;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -269,6 +271,28 @@ TEST_F(PortRun, MovieWordsHoldUntilTheNextEntry) {
   EXPECT_EQ(port_.machine->input2, 0);
 }
 
+// A movie whose lines are out of order replays by frame; recording the replay keeps only the
+// frames where the words change.
+TEST_F(PortRun, MovieOutOfOrderReplaysByFrameAndRecordsItsChanges) {
+  WriteFile(folder_ / "m.txt", "10 0001 0000\n0 0011 0022\n5 0011 0022\n3 0003 0000\n0 0044 0000\n");
+  port_.options.movie_path = (folder_ / "m.txt").string();
+  port_.options.record_path = (folder_ / "r.txt").string();
+  Start();
+  const uint16_t expected[12] = {0x44, 0x44, 0x44, 3, 3, 0x11, 0x11, 0x11, 0x11, 0x11, 1, 1};
+  for (uint16_t words : expected) {
+    port_.RunFrame();
+    EXPECT_EQ(port_.machine->input1, words) << port_.frame;
+  }
+  std::string recorded = (folder_ / "again.txt").string();
+  ASSERT_TRUE(port_.recording.Save(recorded));
+  EXPECT_EQ(ReadFile(recorded),
+            "# velcor input movie: frame player1 player2 (pressed bits, hex)\n"
+            "0 0044 0000\n"
+            "3 0003 0000\n"
+            "5 0011 0022\n"
+            "10 0001 0000\n");
+}
+
 TEST_F(PortRun, MadeUpInputForOnePlayer) {
   port_.options.auto_on = true;
   port_.options.auto_seed = 77;
@@ -289,6 +313,7 @@ TEST_F(PortRun, StateThatCannotLoadLeavesTheBoardAlone) {
   std::string good = (folder_ / "good.bin").string();
   std::string message;
   ASSERT_TRUE(port_.SaveState(good, message)) << message;
+  const size_t machineSize = Board().size();
   for (int i = 0; i < 50; i++) port_.RunFrame();
   std::string state = ReadFile(good);
 
@@ -296,8 +321,26 @@ TEST_F(PortRun, StateThatCannotLoadLeavesTheBoardAlone) {
   uint32_t hash = port_.StateHash();
   std::string version = state;
   version[4] = 4;
+  // The 68000's fields: the machine section follows the 8-byte header, its M68K section the
+  // MACH tag; a7 and PC, then cycles, wait cycles, wait PC and SP, flag and waiting.
+  constexpr size_t kA7 = 8 + 8 + 60, kPc = 8 + 8 + 68, kCycles = kPc + 14;
+  auto patched = [&state](std::initializer_list<std::pair<size_t, uint64_t>> fields) {
+    std::string s = state;
+    for (auto [at, value] : fields) std::memcpy(&s[at], &value, 8);
+    return s;
+  };
+  uint64_t a7 = 0, pc = 0;
+  std::memcpy(&a7, &state[kA7], 4);
+  std::memcpy(&pc, &state[kPc], 4);
+  // Cycles near 2^64 wrap the line's end; a wait of 2^63 cycles never ends. Either would
+  // freeze the game.
+  std::string wrapping = patched({{kCycles, ~uint64_t(0) - 100}});
+  std::memcpy(&wrapping[8 + machineSize - 82], &wrapping[kCycles], 8);  // line end with them
+  std::string waiting = patched({{kCycles + 8, uint64_t(1) << 63}, {kCycles + 16, pc | a7 << 32}});
+  waiting[kCycles + 28] = 1;
   for (std::string bytes : {std::string(), state.substr(0, 7), state.substr(0, 8),
-                            state.substr(0, state.size() - 1), version, "XXXX" + state.substr(4)}) {
+                            state.substr(0, state.size() - 1), version, "XXXX" + state.substr(4),
+                            wrapping, waiting}) {
     WriteFile(folder_ / "bad.bin", bytes);
     std::string bad = (folder_ / "bad.bin").string();
     EXPECT_FALSE(port_.LoadState(bad, message)) << bytes.size();

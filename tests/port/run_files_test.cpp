@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 
 #include "port/outputs/files.h"
 #include "port/outputs/movie.h"
@@ -196,11 +197,88 @@ TEST(Movie, LoadSkipsWhatIsNoEntry) {
   ASSERT_TRUE(movie.Load((folder / "m.txt").string()));
   std::map<uint64_t, std::pair<uint16_t, uint16_t>> expected = {
       {0, {0x10, 0}}, {7, {4, 5}}, {9, {0x2345, 0xFFFF}}, {11, {0xA, 0xB}}, {20, {0x20, 0x30}}};
-  for (const auto& [frame, words] : movie.entries)
-    if (!expected.count(frame)) ADD_FAILURE() << "unexpected entry at frame " << frame;
-  for (const auto& [frame, words] : expected) {
-    ASSERT_TRUE(movie.entries.count(frame)) << frame;
-    EXPECT_EQ(movie.entries.at(frame), words) << frame;
+  std::map<uint64_t, std::pair<uint16_t, uint16_t>> loaded;
+  for (const port::Movie::Entry& e : movie.entries) loaded[e.frame] = e.words;
+  EXPECT_EQ(loaded.size(), movie.entries.size());
+  EXPECT_EQ(loaded, expected);
+}
+
+// Lines may come in any order and repeat a frame: the entries are kept by frame, the last line
+// for a frame counting. A second load adds to the entries, its lines counting over earlier ones.
+TEST(Movie, LinesInAnyOrderAndSecondLoads) {
+  TempFolder folder;
+  const std::string header = "# velcor input movie: frame player1 player2 (pressed bits, hex)\n";
+  WriteFile(folder / "a.txt",
+            "30 0003 0000\n"
+            "10 0001 0000\n"
+            "20 0002 0000\n"
+            "10 0011 0000\n"      // replaces the earlier line for frame 10
+            "18446744073709551615 ffff ffff\n"
+            "0 0000 0001\n"
+            "30 0033 0000\n");
+  WriteFile(folder / "b.txt", "25 0025 0000\n20 0022 0000\n5 0005 0000\n");
+  port::Movie movie;
+  ASSERT_TRUE(movie.Load((folder / "a.txt").string()));
+  std::string path = (folder / "out.txt").string();
+  ASSERT_TRUE(movie.Save(path));
+  EXPECT_EQ(ReadFile(path), header +
+                                "0 0000 0001\n"
+                                "10 0011 0000\n"
+                                "20 0002 0000\n"
+                                "30 0033 0000\n"
+                                "18446744073709551615 ffff ffff\n");
+  ASSERT_TRUE(movie.Load((folder / "b.txt").string()));
+  ASSERT_TRUE(movie.Save(path));
+  EXPECT_EQ(ReadFile(path), header +
+                                "0 0000 0001\n"
+                                "5 0005 0000\n"
+                                "10 0011 0000\n"
+                                "20 0022 0000\n"
+                                "25 0025 0000\n"
+                                "30 0033 0000\n"
+                                "18446744073709551615 ffff ffff\n");
+}
+
+// Long files of lines in every kind of order, against the last line for each frame kept by
+// frame: in order, backwards, and at random over a few frames and over many, onto entries
+// already there.
+TEST(Movie, LongFilesInAnyOrderKeepTheLastLineOfEachFrame) {
+  TempFolder folder;
+  std::string path = (folder / "m.txt").string();
+  uint64_t x = 88172645463325252ull;
+  auto next = [&x] {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return x;
+  };
+  for (int order = 0; order < 4; order++) {
+    port::Movie movie;
+    std::map<uint64_t, std::pair<uint16_t, uint16_t>> expected;
+    for (uint64_t frame : {5, 50000, 123456789}) {
+      movie.Set(frame, {1, 1});
+      expected[frame] = {1, 1};
+    }
+    std::string text;
+    for (uint64_t i = 0; i < 30000; i++) {
+      uint64_t frame = order == 0   ? i
+                       : order == 1 ? 30000 - i
+                       : order == 2 ? next() % 7
+                                    : next() % 60000;
+      uint16_t a = uint16_t(next()), b = uint16_t(next());
+      char line[64];
+      std::snprintf(line, sizeof line, "%llu %x %x\n", static_cast<unsigned long long>(frame), a, b);
+      text += line;
+      expected[frame] = {a, b};
+    }
+    WriteFile(folder / "m.txt", text);
+    ASSERT_TRUE(movie.Load(path)) << order;
+    std::vector<port::Movie::Entry> wanted;
+    for (const auto& [frame, words] : expected) wanted.push_back({frame, words});
+    EXPECT_EQ(movie.entries, wanted) << order;
+    for (const auto& [frame, words] : expected) {
+      ASSERT_NE(movie.Find(frame), nullptr) << frame;
+      EXPECT_EQ(movie.Find(frame)->words, words) << frame;
+    }
+    EXPECT_EQ(movie.Find(123456788), nullptr);
   }
 }
 
@@ -220,12 +298,15 @@ TEST(Movie, SaveWritesTheCommentAndEveryEntry) {
   std::string path = (folder / "m.txt").string();
   ASSERT_TRUE(movie.Save(path));
   EXPECT_EQ(ReadFile(path), "# velcor input movie: frame player1 player2 (pressed bits, hex)\n");
-  movie.entries[12] = {0xABC, 1};
-  movie.entries[3] = {0, 0x800};
+  movie.Set(12, {0xABC, 1});
+  movie.Set(3, {0, 0x800});
+  movie.Set(7, {1, 1});
+  movie.Set(7, {0x777, 0});
   ASSERT_TRUE(movie.Save(path));
   EXPECT_EQ(ReadFile(path),
             "# velcor input movie: frame player1 player2 (pressed bits, hex)\n"
             "3 0000 0800\n"
+            "7 0777 0000\n"
             "12 0abc 0001\n");
   port::Movie again;
   ASSERT_TRUE(again.Load(path));

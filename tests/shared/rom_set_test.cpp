@@ -157,6 +157,74 @@ TEST(LoadRomSet, FailuresCarryTheirMessage) {
   EXPECT_EQ(error, "the set has no p (it may be in the parent set's zip, which should be beside this one)");
 }
 
+// Each image takes files only up to what the board reads of it; the file that would pass that
+// is named. Loose files are sparse here, so nothing large is written.
+TEST(LoadRomSet, SetsLargerThanTheBoardCanHoldAreRefused) {
+  struct File {
+    std::vector<std::string> LooseSet::*list;
+    const char* name;
+    uint64_t size;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    std::string refused;  // empty: the set loads
+    uint64_t left, reach;
+    const char* image;
+  };
+  const uint64_t MiB = 1 << 20;
+  const Case cases[] = {
+      {"program of 4 MiB",
+       {{&LooseSet::program, "p1", 3 * MiB}, {&LooseSet::program, "p2", MiB}}, "", 0, 0, ""},
+      {"program past 4 MiB",
+       {{&LooseSet::program, "p1", 3 * MiB}, {&LooseSet::program, "p2", MiB + 2}},
+       "p2", MiB, kProgramReach, "program"},
+      {"graphics of 4 x 9 MiB",
+       {{&LooseSet::graphics, "g0", 9 * MiB}, {&LooseSet::graphics, "g1", 9 * MiB},
+        {&LooseSet::graphics, "g2", 9 * MiB}, {&LooseSet::graphics, "g3", 9 * MiB}},
+       "g3", kGraphicsReach - 27 * MiB, kGraphicsReach, "graphics"},
+      {"sound program of 2 x 192 KiB",
+       {{&LooseSet::sound, "z1", 0x30000}, {&LooseSet::sound, "z2", 0x30000}},
+       "z2", kSoundReach - 0x30000, kSoundReach, "sound program"},
+  };
+  for (const Case& c : cases) {
+    LooseSet s;
+    for (const File& f : c.files) {
+      s.Add(s.*f.list, f.name, {});
+      std::filesystem::resize_file(s.dir.Path(f.name), f.size);
+    }
+    RomSet set;
+    std::string error;
+    if (c.refused.empty()) {
+      EXPECT_TRUE(s.Load(set, error)) << c.what << ": " << error;
+      continue;
+    }
+    uint64_t size = 0;
+    for (const File& f : c.files)
+      if (f.name == c.refused) size = f.size;
+    EXPECT_FALSE(s.Load(set, error)) << c.what;
+    EXPECT_EQ(error, s.dir.Path(c.refused) + " is " + std::to_string(size) + " bytes, more than the " +
+                         c.image + " image of this board has room for (" + std::to_string(c.left) +
+                         " of " + std::to_string(c.reach) + " bytes left)")
+        << c.what;
+  }
+}
+
+// A zip whose entry inflates to far more than any ROM file is refused by name, before it is
+// inflated.
+TEST(LoadRomSet, ZipBombIsRefusedByName) {
+  TempFolder dir;
+  ZipItem bomb("kx7u.03a", Pattern(1000, 1), false, std::nullopt, std::nullopt, 1u << 30);
+  bomb.method = 8;
+  std::string zip = dir.WriteZip("trvnu.zip", {bomb});
+  RomSet set;
+  std::string error;
+  EXPECT_FALSE(LoadRomSet(zip, trvn::ParsedRomLists(), set, error));
+  EXPECT_EQ(error, "kx7u.03a in " + zip +
+                       " is 1073741824 bytes, larger than any ROM file of this board (at most "
+                       "67108864 bytes)");
+}
+
 // This game's layout in two zips: the set's own files in trvnu.zip, the rest in the parent's,
 // every file found by its CRC under another name.
 TEST(LoadRomSet, ThisGamesLayoutFromTheSetAndParentZips) {

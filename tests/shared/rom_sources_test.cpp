@@ -96,7 +96,6 @@ TEST(FindRomFile, DamagedEntriesCannotBeUnpacked) {
       {"stored, other content under the listed CRC", {"a.bin", other, false, crc}},
       {"inflates to less than it claims", {"a.bin", good, true, crc, std::nullopt, 4097}},
       {"inflates to more than it claims", {"a.bin", good, true, crc, std::nullopt, 4095}},
-      {"claims 4 GiB", {"a.bin", good, true, crc, std::nullopt, 0xFFFFFFFF}},
       {"stored size differs from packed size", {"a.bin", good, false, crc, std::nullopt, 4000}},
       {"packed size past the end of the file", {"a.bin", good, true, crc, 0xFFFFFFF0}},
       {"packed size a little past the end", {"a.bin", good, false, crc, 4096 + 200, 4096 + 200}},
@@ -117,6 +116,77 @@ TEST(FindRomFile, DamagedEntriesCannotBeUnpacked) {
     EXPECT_FALSE(Find(sources, {"a.bin", crc}, bytes, error)) << c.what;
     EXPECT_EQ(error, "could not unpack a.bin from " + zip) << c.what;
   }
+}
+
+// A raw deflate stream of `mib` MiB of zeros: one deflated MiB repeated, then an empty last
+// block.
+std::vector<uint8_t> DeflatedZeros(size_t mib) {
+  const std::vector<uint8_t> zeros(size_t(1) << 20);
+  const std::vector<uint8_t> piece = test::Deflate(zeros, 9, Z_FULL_FLUSH);
+  std::vector<uint8_t> stream;
+  for (size_t i = 0; i < mib; ++i) stream.insert(stream.end(), piece.begin(), piece.end());
+  stream.push_back(0x03);
+  stream.push_back(0x00);
+  return stream;
+}
+
+// A file larger than any the board can use is refused by its stated size, before it is read
+// or inflated, with a message that names it.
+TEST(FindRomFile, FilesLargerThanTheBoardCanUseAreRefusedBeforeTheyAreRead) {
+  const uint32_t over = uint32_t(kLargestRomFile + 1);
+  const std::string why = ", larger than any ROM file of this board (at most 67108864 bytes)";
+  // An entry whose data is taken as deflated as it stands, under a stated size.
+  auto deflated = [](std::vector<uint8_t> data, uint32_t size) {
+    ZipItem item("a.bin", std::move(data), false, std::nullopt, std::nullopt, size);
+    item.method = 8;
+    return item;
+  };
+  struct Case {
+    const char* what;
+    ZipItem item;
+    uint64_t size;  // stated
+  };
+  const Case cases[] = {
+      {"65 MiB of deflated zeros", deflated(DeflatedZeros(65), 65u << 20), 65u << 20},
+      {"1 GiB stated over data that is no deflate stream", deflated(Pattern(200, 9), 1u << 30),
+       1u << 30},
+      {"4 GiB stated", {"a.bin", Pattern(4096, 7), true, std::nullopt, std::nullopt, 0xFFFFFFFF},
+       0xFFFFFFFF},
+      {"stored, one byte over the limit, both sizes stated",
+       {"a.bin", Pattern(200, 9), false, std::nullopt, over, over}, over},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    std::string zip = dir.WriteZip("trvnu.zip", {c.item});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(Find(Gather(zip), {"a.bin", 0}, bytes, error)) << c.what;
+    EXPECT_EQ(error, "a.bin in " + zip + " is " + std::to_string(c.size) + " bytes" + why) << c.what;
+    EXPECT_TRUE(bytes.empty()) << c.what;
+  }
+  // The limit itself is taken.
+  {
+    TempFolder dir;
+    std::string zip = dir.WriteZip("trvnu.zip", {deflated(DeflatedZeros(64), 64u << 20)});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(Find(Gather(zip), {"a.bin", 0}, bytes, error)) << error;
+    EXPECT_EQ(bytes.size(), kLargestRomFile);
+  }
+  // Loose files by the size the file system gives; these are sparse, never written out.
+  TempFolder dir;
+  dir.Write("big.bin", std::vector<uint8_t>{});
+  std::filesystem::resize_file(dir.Path("big.bin"), uint64_t(1) << 30);
+  dir.Write("over.bin", std::vector<uint8_t>{});
+  std::filesystem::resize_file(dir.Path("over.bin"), over);
+  RomSources sources = Gather(dir.path());
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(Find(sources, {"big.bin", 0}, bytes, error));
+  EXPECT_EQ(error, dir.Path("big.bin") + " is 1073741824 bytes" + why);
+  EXPECT_FALSE(Find(sources, {"over.bin", 0}, bytes, error));
+  EXPECT_EQ(error, dir.Path("over.bin") + " is " + std::to_string(over) + " bytes" + why);
+  EXPECT_TRUE(bytes.empty());
 }
 
 TEST(FindRomFile, UnknownMethodCannotBeUnpacked) {

@@ -25,6 +25,8 @@ struct ZipItem {
   bool deflate = false;
   // False values for the central directory, to damage the zip.
   std::optional<uint32_t> crc, compressed_size, size, local_header_offset;
+  // The central directory's method; 8 with deflate off says that data is already deflated.
+  std::optional<uint32_t> method;
 };
 
 inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -37,7 +39,9 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level = Z_DEFAULT_COMPRESSION) {
+// A raw deflate stream of data; with Z_FULL_FLUSH it has no last block and can be repeated.
+inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level = Z_DEFAULT_COMPRESSION,
+                                    int flush = Z_FINISH) {
   z_stream zs{};
   deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   std::vector<uint8_t> out(deflateBound(&zs, uLong(data.size())));
@@ -45,7 +49,7 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level 
   zs.avail_in = uInt(data.size());
   zs.next_out = out.data();
   zs.avail_out = uInt(out.size());
-  deflate(&zs, Z_FINISH);
+  deflate(&zs, flush);
   out.resize(zs.total_out);
   deflateEnd(&zs);
   return out;
@@ -77,7 +81,7 @@ inline std::vector<uint8_t> MakeZip(const std::vector<ZipItem>& items, const std
     Put16(directory, 20);  // version made by
     Put16(directory, 20);
     Put16(directory, 0);
-    Put16(directory, method);
+    Put16(directory, item.method.value_or(method));
     Put32(directory, 0);
     Put32(directory, item.crc.value_or(crc));
     Put32(directory, item.compressed_size.value_or(uint32_t(packed.size())));

@@ -40,6 +40,40 @@ enum TailOffset : size_t {
   kObjectRamCount = kZ80Ram + 4096 + 16384 + 8 + 16384 + 8,
 };
 
+// Offsets of the 68000's fields from the start of a saved machine.
+enum HeadOffset : size_t {
+  kA7 = 4 + 4 + 32 + 28,
+  kPc = 4 + 4 + 64 + 4,
+  kCycles = kPc + 4 + 8 + 2,
+  kWaitCycles = kCycles + 8,
+  kWaitPc = kWaitCycles + 8,
+  kWaitSp = kWaitPc + 4,
+  kWaiting = kWaitSp + 8,
+};
+
+template <typename T>
+void PutAt(std::vector<uint8_t>& bytes, size_t at, T value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+template <typename T>
+T GetAt(const std::vector<uint8_t>& bytes, size_t at) {
+  T value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+// An idle wait of `cycles` at the saved PC and stack pointer, so that it holds at once.
+void PutWait(std::vector<uint8_t>& s, uint64_t cycles) {
+  PutAt<uint64_t>(s, kWaitCycles, cycles);
+  PutAt<uint32_t>(s, kWaitPc, GetAt<uint32_t>(s, kPc));
+  PutAt<uint32_t>(s, kWaitSp, GetAt<uint32_t>(s, kA7));
+  PutAt<uint8_t>(s, kWaiting, 1);
+}
+
+// One frame of 68000 cycles at speed 1.
+constexpr uint64_t kFrame = uint64_t(Machine::kLines) * Machine::kLineCycles;
+
 template <typename T>
 void Put(std::vector<uint8_t>& bytes, size_t fromEnd, T value) {
   std::memcpy(bytes.data() + bytes.size() - fromEnd, &value, sizeof value);
@@ -227,6 +261,21 @@ TEST(MachineState, HostileValuesAreRefused) {
       {"object RAM count huge",
        [](std::vector<uint8_t>& s) { Put<uint64_t>(s, kObjectRamCount, ~uint64_t(0)); }},
       {"wrong tag", [](std::vector<uint8_t>& s) { s[0] = 'X'; }},
+      {"68000 cycles near 2^64, the line end with them", [](std::vector<uint8_t>& s) {
+         PutAt<uint64_t>(s, kCycles, ~uint64_t(0) - 5000);
+         Put<uint64_t>(s, kLineEnd, ~uint64_t(0) - 5000);
+       }},
+      {"68000 cycles past 2^48, the line end with them", [](std::vector<uint8_t>& s) {
+         PutAt<uint64_t>(s, kCycles, (uint64_t(1) << 48) + 1);
+         Put<uint64_t>(s, kLineEnd, uint64_t(1) << 48);
+       }},
+      {"68000 far past its line's end", [](std::vector<uint8_t>& s) {
+         PutAt<uint64_t>(s, kCycles, Get<uint64_t>(s, kLineEnd) + (uint64_t(1) << 40));
+       }},
+      {"idle wait of 2^63 cycles", [](std::vector<uint8_t>& s) { PutWait(s, uint64_t(1) << 63); }},
+      {"idle wait a cycle over a frame", [](std::vector<uint8_t>& s) { PutWait(s, kFrame + 1); }},
+      {"idle wait not yet begun, of 2^63 cycles",
+       [](std::vector<uint8_t>& s) { PutAt<uint64_t>(s, kWaitCycles, uint64_t(1) << 63); }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = saved;
@@ -241,11 +290,36 @@ TEST(MachineState, HostileValuesAreRefused) {
     EXPECT_LT(m.line, 262) << c.name;
     EXPECT_EQ(m.objectRam.size(), 16384u) << c.name;
     EXPECT_EQ(m.workRam.data(), m.m68k.workRam) << c.name;
-    // Whatever was loaded, frames run in bounded time and make a bounded number of samples.
+    // Whatever was loaded, frames run in bounded time and make a bounded number of samples,
+    // and the 68000 runs its program again.
+    const uint32_t count = m.m68k.d[0];
     for (int f = 0; f < 3; ++f) {
       m.samples.clear();
       m.RunFrame();
       EXPECT_LE(m.samples.size(), 2u * 405) << c.name;
+    }
+    EXPECT_NE(m.m68k.d[0], count) << c.name;
+  }
+}
+
+// An idle wait of up to a frame, at the board's speed, is one the board can hold.
+TEST(MachineState, IdleWaitOfAFrameLoads) {
+  TinyBoard b;
+  RunSome(b, 2);
+  std::vector<uint8_t> saved = SaveState(*b);
+  for (int speed : {1, 3}) {
+    for (uint64_t wait : {uint64_t(1), kFrame * speed, kFrame * speed + 1}) {
+      std::vector<uint8_t> bytes = saved;
+      PutWait(bytes, wait);
+      TinyBoard t;
+      t->speed = speed;
+      EXPECT_EQ(LoadState(*t, bytes), wait <= kFrame * speed) << speed << " " << wait;
+      EXPECT_TRUE(t->m68k.waiting);
+      const uint32_t count = t->m68k.d[0];
+      t->RunFrame();
+      t->RunFrame();
+      EXPECT_FALSE(t->m68k.waiting) << speed << " " << wait;
+      EXPECT_NE(t->m68k.d[0], count) << speed << " " << wait;
     }
   }
 }
