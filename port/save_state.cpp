@@ -43,11 +43,7 @@ bool Port::SaveState(const std::string& path, std::string& message) {
   Put32(bytes, kStateVersion);
   velcor::Archive ar{&bytes, 0, true, true};
   Serialize(*machine, ar);
-  if (!ReplaceFile(path, bytes)) {
-    message = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, bytes, message);
 }
 
 bool Port::LoadState(const std::string& path, std::string& message) {

@@ -1,0 +1,18 @@
+// Replacing a file whole: the settings files, save states and the EEPROM file are written so.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace recomp {
+
+// Replaces the file at path with bytes: written to a temporary file beside it, then renamed
+// over it, so the old file stays whole when anything fails and no temporary file is left.
+// Through a link, the file it names is replaced and the link kept; the file keeps its
+// permission bits. Something there that is not a regular file (a FIFO, a device, a folder) is
+// refused. False with "cannot write " and the path in message, and why when it is not a
+// regular file; message is emptied on success.
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& message);
+
+}  // namespace recomp
