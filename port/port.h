@@ -95,6 +95,9 @@ class Port {
 // otherwise.
 std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame);
 
+// The FILE of a --trace spec LOW-HIGH:FILE: the text after the first ":", or all of it.
+std::string TraceFile(const std::string& spec);
+
 // Runs the game in a window until it is closed, Quit is chosen or --frames frames have run.
 // 0 after a normal end; 1 when SDL, the window or the picture path cannot be set up.
 int RunWindowed(Port& port);

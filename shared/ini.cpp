@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "shared/replace_file.h"
+#include "shared/output_files.h"
 
 namespace recomp {
 

@@ -22,6 +22,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& message);
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
+struct Options;
+// Says on standard error, once for each, which output file of the options names something
+// that is not a regular file: nothing is written there. The run goes on.
+void ReportOutputsThatAreNoFiles(const Options& options);
+
 // Screenshots: 8-bit RGB PNG from 0x00BBGGRR pixels, row by row, width per row. False when the
 // file cannot be written (nothing is reported).
 bool WritePng(const char* path, const uint32_t* pixels, unsigned width, unsigned height);

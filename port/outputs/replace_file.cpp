@@ -1,6 +1,6 @@
 #include "port/outputs/files.h"
 
-#include "shared/replace_file.h"
+#include "shared/output_files.h"
 
 namespace port {
 

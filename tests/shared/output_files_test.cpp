@@ -1,6 +1,6 @@
-// Replacing a file whole: through links, keeping its permissions, never into something that is
-// not a regular file.
-#include "shared/replace_file.h"
+// The user's files written safely: replaced whole through links with their permissions, and
+// never into something that is not a regular file.
+#include "shared/output_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,6 +83,26 @@ TEST(ReplaceFile, NoFileName) {
     EXPECT_EQ(message, "cannot write " + path);
   }
   EXPECT_EQ(FilesIn(folder.path()), 0u);
+}
+
+TEST(OpenOutput, OnlyRegularFiles) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("fifo", folder / "to-fifo");
+  WriteFile(folder / "old.txt", "old");
+  for (std::string path : {(folder / "fifo").string(), (folder / "to-fifo").string(),
+                           folder.path().string(), std::string("/dev/null"),
+                           (folder / "no/such/file").string(), std::string("")}) {
+    EXPECT_EQ(recomp::OpenOutput(path, "w"), nullptr) << path;
+  }
+  EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+  for (const char* name : {"old.txt", "new.txt"}) {
+    std::FILE* f = recomp::OpenOutput(folder / name, "w");
+    ASSERT_NE(f, nullptr) << name;
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_EQ(ReadFile(folder / name), "new");
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shared/replace_file.h"
+#include "shared/output_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +68,27 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes, std::string& mess
   }
   message.clear();
   return true;
+}
+
+bool NotARegularFile(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+std::FILE* OpenOutput(const fs::path& path, const char* mode) {
+  if (NotARegularFile(path)) return nullptr;
+  // Non-blocking, so that a FIFO put there since is refused rather than waited on.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, mode);
+  if (!file) ::close(fd);
+  return file;
 }
 
 }  // namespace recomp
