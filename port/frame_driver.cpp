@@ -339,6 +339,12 @@ void Port::Key(char key, unsigned value) {
 }
 
 void Port::MenuAct(Menu::Action action) {
+  bool pulse = action == Menu::Action::Coin || action == Menu::Action::Player2Start ||
+               action == Menu::Action::TestSwitch;
+  if (pulse && InputReplayed()) {
+    menu.SetMessage("Not while a movie or made-up input plays.");
+    return;
+  }
   std::string message;
   switch (action) {
     case Menu::Action::None:

@@ -54,6 +54,10 @@ class Port {
   void Finish();
   void SoundTest();
 
+  // Whether the input words come from a movie or made-up input. Then nothing else reaches the
+  // board's inputs (service and test switches, coin and start pulses), so a replay stays true.
+  bool InputReplayed() const { return !options.movie_path.empty() || options.auto_on; }
+
   // Whether the run is stopped for good: stepping with no frame asked for and no scripted key
   // left that could start it again.
   bool Stuck() const;
