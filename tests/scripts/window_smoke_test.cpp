@@ -18,14 +18,20 @@ using testfiles::WriteFile;
 // The game program as the script sees it: the paced rate comes from PACED, the window's
 // unpaced rate on each path from RATE_gpu and RATE_sdl ("none": no window can be made).
 const char* const kGame = R"sh(#!/bin/sh
-case " $* " in *" --headless "*) echo "1200 frames in 3.00 s: 400 a second (cpu: interp)" >&2; exit 0;; esac
-case " $* " in *" --unthrottled "*) ;; *)
-  echo "picture: vulkan" >&2; echo "120 frames in 2.01 s: $PACED a second (cpu: interp)" >&2; exit 0;; esac
-case " $* " in *" --renderer sdl "*) rate=$RATE_sdl; path=opengl;; *) rate=$RATE_gpu; path=vulkan;; esac
+stats() { echo "$1 frames in 9.00 s: $2 a second (cpu: interp)" >&2; }
+case " $* " in *" --headless "*) stats 1200 400; exit 0;; esac
+case " $* " in
+  *" --unthrottled "*) ;;
+  *) echo "picture: vulkan" >&2; stats 120 "$PACED"; exit 0;;
+esac
+case " $* " in
+  *" --renderer sdl "*) rate=$RATE_sdl; path=opengl;;
+  *) rate=$RATE_gpu; path=vulkan;;
+esac
 [ "$rate" = none ] && { echo "SDL window: no display" >&2; exit 1; }
 frames=1200; [ "$rate" = 0 ] && frames=0
 echo "picture: $path" >&2
-echo "$frames frames in 9.00 s: $rate a second (cpu: interp)" >&2
+stats $frames "$rate"
 )sh";
 
 // Runs the command as xvfb-run would, without a display.

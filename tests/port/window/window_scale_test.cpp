@@ -15,6 +15,7 @@ TEST(WindowScale, BeyondTheScreenOpensTheLargestThatFits) {
   std::string zip = runprogram::CartridgeZip();
   if (zip.empty()) GTEST_SKIP() << "the test cartridge is not built";
   testfiles::TempFolder folder;
+  // No screen needed: the dummy drivers, as the test runner sets them.
   setenv("SDL_VIDEO_DRIVER", "dummy", 1);
   setenv("SDL_AUDIO_DRIVER", "dummy", 1);
   for (std::string scale : {"99999999", "200"}) {
@@ -24,9 +25,9 @@ TEST(WindowScale, BeyondTheScreenOpensTheLargestThatFits) {
         {"60", runprogram::TrvnPath(), "--rom", zip, "--frames", "2", "--scale", scale},
         "/usr/bin/timeout");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(
-        r.err, std::regex("--scale " + scale + ": the window opens at [1-9][0-9]?, the largest that fits\n")))
-        << r.err;
+    std::regex said("--scale " + scale +
+                    ": the window opens at [1-9][0-9]?, the largest that fits\n");
+    EXPECT_TRUE(std::regex_match(r.err, said)) << r.err;
   }
 }
 
