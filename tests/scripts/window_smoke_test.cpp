@@ -2,12 +2,12 @@
 // rates, and fails when a path draws nothing or the paced run is faster than the board, never
 // because a machine draws slowly.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/port/run_program.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -40,11 +40,6 @@ while [ $# -gt 0 ]; do case "$1" in -a) shift;; -n|-s) shift 2;; *) break;; esac
 exec "$@"
 )";
 
-struct Ran {
-  int code = -1;
-  std::string output;
-};
-
 class WindowSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,20 +54,15 @@ class WindowSmoke : public ::testing::Test {
     WriteFile(folder_ / "tools/xvfb-run", kXvfbRun);
     for (const char* program : {"build/bin/trvn", "tools/xvfb-run"})
       fs::permissions(folder_ / program, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    setenv("PATH", ((folder_ / "tools").string() + ":" + (path ? path : "")).c_str(), 1);
   }
-  Ran Smoke(const std::string& paced, const std::string& gpu, const std::string& sdl) {
-    std::string command = "cd '" + folder_.path().string() + "' && PATH=\"$PWD/tools:$PATH\" " +
-                          "PACED=" + paced + " RATE_gpu=" + gpu + " RATE_sdl=" + sdl +
-                          " bash scripts/window_smoke 2>&1";
-    Ran ran;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.output.append(buffer, n);
-    int status = pclose(pipe);
-    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
+  runprogram::Result Smoke(const std::string& paced, const std::string& gpu,
+                           const std::string& sdl) {
+    setenv("PACED", paced.c_str(), 1);
+    setenv("RATE_gpu", gpu.c_str(), 1);
+    setenv("RATE_sdl", sdl.c_str(), 1);
+    return runprogram::RunTrvn(folder_.path(), {"scripts/window_smoke"}, "/bin/bash");
   }
   testfiles::TempFolder folder_;
 };
@@ -93,13 +83,13 @@ TEST_F(WindowSmoke, FailsWhenAPathDrawsNothingNeverForASlowMachine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.paced) + ", " + c.gpu + " and " + c.sdl);
-    Ran ran = Smoke(c.paced, c.gpu, c.sdl);
-    EXPECT_EQ(ran.code, c.code) << ran.output;
-    EXPECT_NE(ran.output.find("headless: 400 a second"), std::string::npos) << ran.output;
+    runprogram::Result ran = Smoke(c.paced, c.gpu, c.sdl);
+    EXPECT_EQ(ran.code, c.code) << ran.out;
+    EXPECT_NE(ran.out.find("headless: 400 a second"), std::string::npos) << ran.out;
     if (std::string(c.gpu) != "none") {
-      EXPECT_NE(ran.output.find("window, picture: vulkan: " + std::string(c.gpu) + " a second"),
+      EXPECT_NE(ran.out.find("window, picture: vulkan: " + std::string(c.gpu) + " a second"),
                 std::string::npos)
-          << ran.output;
+          << ran.out;
     }
   }
 }
