@@ -14,6 +14,7 @@
 #include "port/registry/game_memory.h"
 #include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
+#include "shared/output_files.h"
 
 namespace port {
 
@@ -40,7 +41,7 @@ Trace& TheTrace() {
 }
 
 void WriteBytes(const std::string& path, const void* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = recomp::OpenOutput(path, "wb");
   if (!f) return;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
@@ -68,6 +69,11 @@ std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame
   if (spec.empty() || colon == std::string::npos) return std::nullopt;
   if (std::strtoull(spec.c_str(), nullptr, 10) != frame) return std::nullopt;
   return spec.substr(colon + 1);
+}
+
+std::string TraceFile(const std::string& spec) {
+  size_t colon = spec.find(':');
+  return colon == std::string::npos ? spec : spec.substr(colon + 1);
 }
 
 void Port::RunKeys() {
@@ -273,8 +279,7 @@ void Port::AfterFrameOutputs() {
       t.low = uint16_t(std::strtoul(spec, nullptr, 16));
       const char* dash = std::strchr(spec, '-');
       t.high = uint16_t(std::strtoul(dash ? dash + 1 : spec, nullptr, 16));
-      const char* colon = std::strchr(spec, ':');
-      t.file = std::fopen(colon ? colon + 1 : spec, "wb");
+      t.file = recomp::OpenOutput(TraceFile(options.trace), "wb");
     }
     if (t.file && t.high >= t.low) {
       std::fwrite(m.workRam.data() + t.low, 1, size_t(t.high - t.low) + 1, t.file);
@@ -333,6 +338,12 @@ void Port::Key(char key, unsigned value) {
 }
 
 void Port::MenuAct(Menu::Action action) {
+  bool pulse = action == Menu::Action::Coin || action == Menu::Action::Player2Start ||
+               action == Menu::Action::TestSwitch;
+  if (pulse && InputReplayed()) {
+    menu.SetMessage("Not while a movie or made-up input plays.");
+    return;
+  }
   std::string message;
   switch (action) {
     case Menu::Action::None:

@@ -54,6 +54,10 @@ class Port {
   void Finish();
   void SoundTest();
 
+  // Whether the input words come from a movie or made-up input. Then nothing else reaches the
+  // board's inputs (service and test switches, coin and start pulses), so a replay stays true.
+  bool InputReplayed() const { return !options.movie_path.empty() || options.auto_on; }
+
   // Whether the run is stopped for good: stepping with no frame asked for and no scripted key
   // left that could start it again.
   bool Stuck() const;
@@ -94,6 +98,9 @@ class Port {
 // The file named by a spec "F:FILE" when F is this frame (an empty name included); none
 // otherwise.
 std::optional<std::string> FrameArgument(const std::string& spec, uint64_t frame);
+
+// The FILE of a --trace spec LOW-HIGH:FILE: the text after the first ":", or all of it.
+std::string TraceFile(const std::string& spec);
 
 // Runs the game in a window until it is closed, Quit is chosen or --frames frames have run.
 // 0 after a normal end; 1 when SDL, the window or the picture path cannot be set up.

@@ -9,6 +9,7 @@
 #include "port/registry/port_features.h"
 #include "runtime/board/machine.h"
 #include "runtime/dispatch/hooks.h"
+#include "shared/output_files.h"
 #include "shared/rom_set.h"
 #include "shared/trvn_roms.h"
 #include "translated/native_code.h"
@@ -89,7 +90,8 @@ bool Port::Init(std::string& message) {
     return false;
   }
 
-  if (!options.hash_log_path.empty()) hash_log = std::fopen(options.hash_log_path.c_str(), "w");
+  ReportOutputsThatAreNoFiles(options);
+  if (!options.hash_log_path.empty()) hash_log = recomp::OpenOutput(options.hash_log_path, "w");
 
   auto_state = options.auto_seed * 0x9E3779B97F4A7C15ull + 0x1234567ull;
   return true;

@@ -43,11 +43,7 @@ bool Port::SaveState(const std::string& path, std::string& message) {
   Put32(bytes, kStateVersion);
   auto ar = velcor::Archive::Saving(bytes);
   Serialize(*machine, ar);
-  if (!ReplaceFile(path, bytes)) {
-    message = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, bytes, message);
 }
 
 bool Port::LoadState(const std::string& path, std::string& message) {

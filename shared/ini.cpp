@@ -1,12 +1,8 @@
 #include "shared/ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <fstream>
+
+#include "shared/output_files.h"
 
 namespace recomp {
 
@@ -37,20 +33,6 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
   if (eq == std::string_view::npos) return false;
   key = Trimmed(t.substr(0, eq));
   value = Trimmed(t.substr(eq + 1));
-  return true;
-}
-
-// Writes all of text to fd, going on after short writes and interruptions.
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += size_t(n);
-  }
   return true;
 }
 
@@ -113,45 +95,15 @@ bool Ini::save(std::string& message) const {
     message = "cannot read " + path_.string() + ", so it is not written over";
     return false;
   }
-  message = "cannot write " + path_.string();
   std::error_code ec;
-  // Through a link, replace the file it names and keep the link.
-  fs::path target = path_;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path real = fs::canonical(target, ec);
-    if (!ec) target = real;
-  }
-  fs::path folder = target.parent_path();
+  fs::path folder = path_.parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
-
   std::string text;
   for (const std::string& line : lines_) {
     text += line;
     text += '\n';
   }
-
-  static std::atomic<unsigned> counter{0};
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return false;
-
-  struct stat old;
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  message.clear();
-  return true;
+  return ReplaceFile(path_, text, message);
 }
 
 std::string Ini::get(std::string_view section, std::string_view key) const {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "shared/output_files.h"
 
 namespace port {
 
@@ -28,7 +29,7 @@ void MergeEntryFile(const std::string& path, const std::vector<uint32_t>& addres
   size_t before = known.size();
   known.insert(addresses.begin(), addresses.end());
   if (before != 0 && known.size() == before) return;
-  if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+  if (std::FILE* f = recomp::OpenOutput(path, "w")) {
     std::fputs("# Places the game's code was seen to reach in ways the translator cannot follow\n",
                f);
     for (uint32_t a : known) std::fprintf(f, format, a);

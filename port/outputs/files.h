@@ -16,9 +16,16 @@ constexpr uint64_t kMaxWholeFile = 256ull << 20;
 // bytes is left as it was.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& message);
 
-// Writes bytes to a temporary file beside path, then renames it over path. On failure path is
-// untouched and no temporary file is left.
+// Replaces the file at path with bytes (recomp::ReplaceFile): through a link, the file it
+// names; its permissions kept; never something that is not a regular file. On failure path is
+// untouched, no temporary file is left and message says why.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& message);
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+struct Options;
+// Says on standard error, once for each, which output file of the options names something
+// that is not a regular file: nothing is written there. The run goes on.
+void ReportOutputsThatAreNoFiles(const Options& options);
 
 // Screenshots: 8-bit RGB PNG from 0x00BBGGRR pixels, row by row, width per row. False when the
 // file cannot be written (nothing is reported).

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "shared/output_files.h"
+
 namespace port {
 
 namespace {
@@ -55,7 +57,7 @@ bool WritePng(const char* path, const uint32_t* pixels, unsigned width, unsigned
   Chunk(file, "IDAT", packed.data(), packedSize);
   Chunk(file, "IEND", nullptr, 0);
 
-  std::FILE* f = std::fopen(path, "wb");
+  std::FILE* f = recomp::OpenOutput(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
   ok = std::fclose(f) == 0 && ok;

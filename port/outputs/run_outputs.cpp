@@ -5,6 +5,7 @@
 #include "port/outputs/files.h"
 #include "port/port.h"
 #include "runtime/board/machine.h"
+#include "shared/output_files.h"
 
 namespace port {
 
@@ -80,7 +81,8 @@ void Port::Finish() {
     std::fclose(hash_log);
     hash_log = nullptr;
   }
-  if (!options.record_path.empty()) recording.Save(options.record_path);
+  if (!options.record_path.empty() && !recomp::NotARegularFile(options.record_path))
+    recording.Save(options.record_path);
   if (machine && !options.eeprom_path.empty() && machine->eeprom.changed) {
     std::vector<uint8_t> bytes;
     for (uint16_t word : machine->eeprom.words) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "shared/output_files.h"
+
 namespace port {
 
 namespace {
@@ -34,7 +36,7 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
   Text(header, "data");
   Put(header, data, 4);
 
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = recomp::OpenOutput(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
   // Samples go out in the file's byte order (low byte first).

@@ -14,6 +14,10 @@ void ToggleMenu(Port& port, MenuScreen& screen) {
   screen.redraw = true;
 }
 
+void TestSwitchKey(Port& port) {
+  if (!port.InputReplayed()) port.test_held = !port.test_held;
+}
+
 void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,
                    const DeviceState& devices) {
   ControlsInput in;
@@ -39,8 +43,8 @@ void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,
   }
   uint16_t words[2];
   GameWords(state, devices.held, closedByButton, words);
-  port.service_held = devices.service;
-  if (port.options.movie_path.empty() && !port.options.auto_on) {
+  if (!port.InputReplayed()) {
+    port.service_held = devices.service;
     port.input1 = words[0];
     port.input2 = words[1];
   }

@@ -30,8 +30,11 @@ struct MenuScreen {
 // Closes the menu when open; otherwise makes its picture and opens it.
 void ToggleMenu(Port& port, MenuScreen& screen);
 
-// While a movie is replayed or made-up input plays, everything but the two input words still
-// happens: those come from the movie or the made-up input.
+// F2: the test switch held or let go, unless the input is replayed.
+void TestSwitchKey(Port& port);
+
+// While a movie is replayed or made-up input plays, everything but the two input words and the
+// service switch still happens: the words come from the movie or the made-up input.
 void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,
                    const DeviceState& devices);
 

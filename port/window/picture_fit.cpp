@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace port {
+
+int FitWindowScale(int asked, int displayWidth, int displayHeight, float ratio) {
+  int scale = std::clamp(asked, 1, kMaxWindowScale);
+  if (displayWidth < 1 || displayHeight < 1) return scale;
+  for (; scale > 1; --scale) {
+    int64_t height = int64_t(scale) * 224;
+    if (height <= displayHeight && std::llround(double(ratio) * double(height)) <= displayWidth)
+      break;
+  }
+  return scale;
+}
 
 float PictureShape(int width, int height, Shape shape, float fill) {
   switch (shape) {

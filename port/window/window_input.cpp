@@ -73,7 +73,7 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
       }
       break;
     case SDL_SCANCODE_F2:
-      port.test_held = !port.test_held;
+      TestSwitchKey(port);
       break;
     default:
       break;

@@ -45,17 +45,35 @@ int PictureWidth() {
   return hook ? std::clamp(hook(), 384, 512) : 384;
 }
 
-int Scale(const Port& port) { return port.options.scale >= 1 ? port.options.scale : WindowSize(); }
+// The window's width-to-height ratio for a picture of that width.
+float WindowShape(int pictureWidth) {
+  float fill = float(pictureWidth) * 4.0f / 3.0f / 384.0f;
+  return PictureShape(pictureWidth, kLines, DisplayShape(), fill);
+}
 
 int WindowWidth(int pictureWidth, int height) {
-  float fill = float(pictureWidth) * 4.0f / 3.0f / 384.0f;
-  return int(std::lroundf(PictureShape(pictureWidth, kLines, DisplayShape(), fill) * float(height)));
+  return int(std::lroundf(WindowShape(pictureWidth) * float(height)));
 }
+
+// --scale, as large as the screen takes; 0 when not given.
+int ScaleOption(const Port& port) {
+  int asked = port.options.scale;
+  if (asked < 1) return 0;
+  SDL_Rect screen{};
+  if (!SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &screen)) screen = {};
+  int scale = FitWindowScale(asked, screen.w, screen.h, WindowShape(PictureWidth()));
+  if (scale != asked)
+    std::fprintf(stderr, "--scale %d: the window opens at %d, the largest that fits\n", asked,
+                 scale);
+  return scale;
+}
+
+int Scale(int scaleOption) { return scaleOption >= 1 ? scaleOption : WindowSize(); }
 
 // The window follows the picture's width, the window size and the shape, unless it is full
 // screen or maximised.
-void FollowPicture(Port& port, SDL_Window* window) {
-  WindowSizing now{PictureWidth(), Scale(port), DisplayShape()};
+void FollowPicture(int scaleOption, SDL_Window* window) {
+  WindowSizing now{PictureWidth(), Scale(scaleOption), DisplayShape()};
   WindowSizing& last = LastSizing();
   if (now.width == last.width && now.scale == last.scale && now.shape == last.shape) return;
   if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
@@ -77,8 +95,9 @@ int RunWindowed(Port& port) {
     return 1;
   }
 
+  int scaleOption = ScaleOption(port);
   WindowSizing& sizing = LastSizing();
-  sizing = {PictureWidth(), Scale(port), DisplayShape()};
+  sizing = {PictureWidth(), Scale(scaleOption), DisplayShape()};
   int height = sizing.scale * kLines;
   SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
   if (port.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
@@ -121,7 +140,7 @@ int RunWindowed(Port& port) {
     if (port.options.frame_limit != 0 && port.frame >= port.options.frame_limit) break;
     HandleEvents(port, input);
     ReadControls(port, input);
-    FollowPicture(port, input.window);
+    FollowPicture(scaleOption, input.window);
 
     int outWidth = 0, outHeight = 0;
     presenter.Size(outWidth, outHeight);

@@ -257,6 +257,35 @@ TEST_F(PortRun, PulsesAndTestSwitch) {
   EXPECT_EQ(port_.machine->test, 1);
 }
 
+TEST_F(PortRun, ReplayedInputGetsNoPulses) {
+  WriteFile(folder_ / "m.txt", "0 0011 0022\n");
+  for (bool movie : {true, false}) {
+    SCOPED_TRACE(movie ? "movie" : "made-up input");
+    port::Port run;
+    run.options = port_.options;
+    run.options.movie_path = movie ? (folder_ / "m.txt").string() : "";
+    run.options.auto_on = !movie;
+    run.options.auto_from = 1000;  // the words stay 0 until then
+    std::string message;
+    ASSERT_TRUE(run.Init(message)) << message;
+    run.RunFrame();
+    for (port::Menu::Action action : {port::Menu::Action::Coin, port::Menu::Action::Player2Start,
+                                      port::Menu::Action::TestSwitch}) {
+      run.menu.Open(true);
+      run.MenuAct(action);
+      EXPECT_TRUE(run.menu.IsOpen());
+      EXPECT_EQ(run.menu.menu.message, "Not while a movie or made-up input plays.");
+    }
+    run.menu.Close();
+    for (int i = 0; i < 8; i++) {
+      run.RunFrame();
+      EXPECT_EQ(run.machine->input1, movie ? 0x11 : 0);
+      EXPECT_EQ(run.machine->input2, movie ? 0x22 : 0);
+      EXPECT_FALSE(run.machine->test);
+    }
+  }
+}
+
 TEST_F(PortRun, MovieWordsHoldUntilTheNextEntry) {
   WriteFile(folder_ / "m.txt", "0 0011 0022\n10 0001 0000\n");
   port_.options.movie_path = (folder_ / "m.txt").string();

@@ -65,6 +65,17 @@ TEST_F(ControlsPass, WordsReachTheRunWithoutWhatStartBackHeldOver) {
   EXPECT_EQ(port_.input1, kLp);
 }
 
+TEST_F(ControlsPass, ServiceAndTestSwitches) {
+  Pass(0, 0, false, false, true);
+  EXPECT_TRUE(port_.service_held);
+  Pass(0, 0);
+  EXPECT_FALSE(port_.service_held);
+  port::TestSwitchKey(port_);
+  EXPECT_TRUE(port_.test_held);
+  port::TestSwitchKey(port_);
+  EXPECT_FALSE(port_.test_held);
+}
+
 TEST_F(ControlsPass, AMovieOrMadeUpInputKeepsOnlyTheWords) {
   for (bool movie : {true, false}) {
     SCOPED_TRACE(movie ? "movie" : "made-up input");
@@ -75,7 +86,10 @@ TEST_F(ControlsPass, AMovieOrMadeUpInputKeepsOnlyTheWords) {
     Pass(kLp, kUp, false, false, true);
     EXPECT_EQ(port_.input1, 0x1234);
     EXPECT_EQ(port_.input2, 0x0567);
-    EXPECT_TRUE(port_.service_held);
+    // The movie does not hold the switches: the keys that work them do nothing.
+    EXPECT_FALSE(port_.service_held);
+    port::TestSwitchKey(port_);
+    EXPECT_FALSE(port_.test_held);
     Pass(kStart | kCoin, 0, true);  // the menu still opens from a pad
     EXPECT_TRUE(port_.menu.IsOpen());
     Pass(0, 0);

@@ -53,4 +53,29 @@ TEST(FitPicture, Cases) {
   }
 }
 
+TEST(FitWindowScale, AsLargeAsTheDisplayTakes) {
+  const float k43 = 1.3333334f, k169 = 1.7777778f;
+  struct Case {
+    const char* name;
+    int asked, display_w, display_h;
+    float ratio;
+    int scale;
+  } cases[] = {
+      {"fits", 3, 1920, 1080, k43, 3},
+      {"one too tall", 5, 1920, 1080, k43, 4},
+      {"far too tall", 200, 1920, 1080, k43, 4},
+      {"too large for an int's lines", 99999999, 1920, 1080, k43, 4},
+      {"largest int", 2147483647, 1920, 1080, k43, 4},
+      {"too wide before too tall", 4, 1280, 1024, k169, 3},
+      {"display not known", 5, 0, 0, k43, 5},
+      {"display not known, far too large", 20000, 0, 0, k43, 16},
+      {"a display larger than the largest scale", 40, 16384, 16384, k43, 16},
+      {"nothing fits", 2, 640, 200, k43, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(port::FitWindowScale(c.asked, c.display_w, c.display_h, c.ratio), c.scale);
+  }
+}
+
 }  // namespace
