@@ -16,8 +16,6 @@
 #include "port/port.h"
 #include "runtime/board/machine.h"
 
-namespace fuzz {
-
 // A broken promise of the code under test: libFuzzer keeps the input that led here.
 #define FUZZ_CHECK(condition)                                                           \
   do {                                                                                  \
@@ -27,24 +25,35 @@ namespace fuzz {
     }                                                                                   \
   } while (0)
 
-// The process's own folder, in memory where /dev/shm is there (the settings files are synced
-// on save); removed when the process ends normally.
-inline const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
+namespace fuzz {
+
+// A folder of the process's own below TMPDIR, else in memory where /dev/shm is there (the
+// settings files are synced on save); removed when the process ends normally.
+class OwnFolder {
+ public:
+  OwnFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+    std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string pattern = base + "/trvn-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) {
-      std::perror("mkdtemp");
+      std::perror(pattern.c_str());
       std::abort();
     }
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+    path = pattern;
+  }
+  ~OwnFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  OwnFolder(const OwnFolder&) = delete;
+  OwnFolder& operator=(const OwnFolder&) = delete;
+
+  std::filesystem::path path;
+};
+
+inline const std::filesystem::path& Folder() {
+  static const OwnFolder folder;
+  return folder.path;
 }
 
 // Writes bytes to name in the folder; answers the path.
