@@ -76,14 +76,7 @@ bool Port::Init(std::string& message) {
   m.m68k.watchLast = options.watch_high;
   m.m68k.recording = !options.entries_path.empty();
 
-  if (!options.eeprom_path.empty()) {
-    std::vector<uint8_t> bytes;
-    std::string ignored;
-    if (ReadWholeFile(options.eeprom_path, bytes, ignored) && bytes.size() == 128) {
-      for (int i = 0; i < 64; i++)
-        m.eeprom.words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    }
-  }
+  if (!options.eeprom_path.empty()) ReadEepromFile(options.eeprom_path, m.eeprom.words);
 
   if (!options.movie_path.empty() && !replay.Load(options.movie_path)) {
     message = "cannot read the movie " + options.movie_path;

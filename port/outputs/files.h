@@ -2,6 +2,7 @@
 // whole, screenshots, sound dumps and the entries lists.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ constexpr uint64_t kMaxWholeFile = 256ull << 20;
 // file above kMaxWholeFile or a short read answers false with "cannot read " and the path;
 // bytes is left as it was.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& message);
+
+// The EEPROM file: the board's 64 words in address order, each low byte first. Only a file of
+// exactly 128 bytes fills words (true); any other, or none, leaves them as they are.
+bool ReadEepromFile(const std::string& path, std::array<uint16_t, 64>& words);
 
 // Replaces the file at path with bytes (recomp::ReplaceFile): through a link, the file it
 // names; its permissions kept; never something that is not a regular file. On failure path is

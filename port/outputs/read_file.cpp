@@ -36,4 +36,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
+bool ReadEepromFile(const std::string& path, std::array<uint16_t, 64>& words) {
+  std::vector<uint8_t> bytes;
+  std::string ignored;
+  if (!ReadWholeFile(path, bytes, ignored) || bytes.size() != 2 * words.size()) return false;
+  for (size_t i = 0; i < words.size(); i++)
+    words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  return true;
+}
+
 }  // namespace port
