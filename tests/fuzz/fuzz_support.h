@@ -3,8 +3,6 @@
 // booted in a headless run of the game program.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "port/outputs/files.h"
 #include "port/port.h"
 #include "runtime/board/machine.h"
+#include "tests/temp_folder.h"
 
 // A broken promise of the code under test: libFuzzer keeps the input that led here.
 #define FUZZ_CHECK(condition)                                                           \
@@ -27,33 +26,11 @@
 
 namespace fuzz {
 
-// A folder of the process's own below TMPDIR, else in memory where /dev/shm is there (the
+// A folder of the process's own below TMPDIR (scripts/fuzz gives each run one in memory: the
 // settings files are synced on save); removed when the process ends normally.
-class OwnFolder {
- public:
-  OwnFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/trvn-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-      std::perror(pattern.c_str());
-      std::abort();
-    }
-    path = pattern;
-  }
-  ~OwnFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  OwnFolder(const OwnFolder&) = delete;
-  OwnFolder& operator=(const OwnFolder&) = delete;
-
-  std::filesystem::path path;
-};
-
 inline const std::filesystem::path& Folder() {
-  static const OwnFolder folder;
-  return folder.path;
+  static const testfiles::TempFolder folder;
+  return folder.path();
 }
 
 // Writes bytes to name in the folder; answers the path.
