@@ -2,11 +2,14 @@
 
 #include <SDL3/SDL_events.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <system_error>
 
 extern char** environ;
@@ -38,9 +41,14 @@ int WaitFor(pid_t pid) {
   do {
     r = waitpid(pid, &status, 0);
   } while (r < 0 && errno == EINTR);
-  if (r < 0) return 0;
-  if (WIFSIGNALED(status)) return -1;
+  if (r < 0) return GameProcess::kWaitFailed;
+  if (WIFSIGNALED(status)) return GameProcess::kSignalled;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+}
+
+// Descriptors the launcher inherited without close-on-exec stay out of the child.
+void CloseInherited(posix_spawn_file_actions_t& actions) {
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 }
 
 }  // namespace
@@ -65,6 +73,7 @@ bool GameProcess::start(const fs::path& program, const std::vector<std::string>&
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  CloseInherited(actions);
   if (!folder_path.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder_path.c_str());
   if (!log_path.empty()) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path.c_str(),
@@ -91,33 +100,49 @@ bool GameProcess::start(const fs::path& program, const std::vector<std::string>&
   return true;
 }
 
-std::string GameProcess::output_of(const fs::path& program, const std::vector<std::string>& args) {
+GameProcess::Output GameProcess::output_of(const fs::path& program,
+                                           const std::vector<std::string>& args,
+                                           std::chrono::milliseconds limit) {
+  Output output;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return "";
+  if (pipe2(fds, O_CLOEXEC) != 0) return output;
   const std::string path = program.string();
   std::vector<char*> argv = ArgumentVector(path, args);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  CloseInherited(actions);
   pid_t pid = 0;
   int result = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (result != 0) {
     close(fds[0]);
-    return "";
+    return output;
   }
 
-  std::string output;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limit;
   char buffer[4096];
   while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      output.timed_out = true;
+      break;
+    }
+    pollfd wait = {fds[0], POLLIN, 0};
+    int ready = poll(&wait, 1, int(std::min<long long>(left.count(), 1000)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) continue;
     ssize_t n = read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    output.append(buffer, size_t(n));
+    output.text.append(buffer, size_t(n));
   }
   close(fds[0]);
+  if (output.timed_out) kill(pid, SIGKILL);
   WaitFor(pid);
   return output;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,18 +26,29 @@ class GameProcess {
   ~GameProcess();
 
   // Starts program with args in folder, its output and errors into log (none: the launcher's
-  // own). False with the reason in error when it cannot start or a game already runs. When
+  // own), with no descriptor above 2 open. False with the reason in error when it cannot start or a game already runs. When
   // the game ends, exit_code is stored, running cleared and an SDL user event pushed.
   bool start(const std::filesystem::path& program, const std::vector<std::string>& args,
              const std::filesystem::path& folder, std::string& error,
              const std::filesystem::path& log);
 
-  // Runs program with args to its end and returns its standard output; empty when it cannot
-  // be started.
-  static std::string output_of(const std::filesystem::path& program,
-                               const std::vector<std::string>& args);
+  // What a short run wrote on its standard output.
+  struct Output {
+    std::string text;        // empty when the program cannot be started
+    bool timed_out = false;  // still running at the deadline: ended and reaped
+  };
+  // Runs program with args to its end, or until limit has passed.
+  static Output output_of(const std::filesystem::path& program,
+                          const std::vector<std::string>& args,
+                          std::chrono::milliseconds limit = kAnswerTime);
+
+  static constexpr std::chrono::milliseconds kAnswerTime{5000};
+  static constexpr int kSignalled = -1;   // exit_code when a signal ended the game
+  static constexpr int kWaitFailed = -2;  // exit_code when the end could not be waited for
+  static constexpr const char* kEndNotSeen =
+      "The game's end could not be seen, so how it ended is not known.";
 
   std::thread waiter;                           // the last start's waiter
   std::atomic<bool>& running = shared_->running;  // the game runs
-  std::atomic<int>& exit_code = shared_->exit_code;  // 0-255, or -1 when a signal ended it
+  std::atomic<int>& exit_code = shared_->exit_code;  // 0-255, kSignalled or kWaitFailed
 };

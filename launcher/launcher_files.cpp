@@ -4,6 +4,8 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_stdinc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,20 +86,43 @@ fs::path saves_folder(const fs::path& data_folder) { return data_folder / "saves
 fs::path logs_folder(const fs::path& data_folder) { return data_folder / "logs"; }
 fs::path game_log_path(const fs::path& data_folder) { return logs_folder(data_folder) / "game.log"; }
 
-void make_start_folders(const fs::path& data_folder, bool keeps_saves) {
+std::string make_start_folders(const fs::path& data_folder, bool keeps_saves) {
   std::error_code ec;
-  if (keeps_saves) fs::create_directories(saves_folder(data_folder), ec);
-  fs::create_directories(logs_folder(data_folder), ec);
+  if (keeps_saves && !fs::create_directories(saves_folder(data_folder), ec) && ec)
+    return "The folder " + saves_folder(data_folder).string() + " could not be made.";
+  if (!fs::create_directories(logs_folder(data_folder), ec) && ec)
+    return "The folder " + logs_folder(data_folder).string() + " could not be made.";
+  return "";
 }
 
-void first_run_preset(recomp::Ini& launcher_ini, recomp::Ini& settings_ini) {
-  if (!launcher_ini.get("launcher", "preset_chosen").empty()) return;
+std::string data_folder_problem(const fs::path& data_folder) {
+  std::error_code ec;
+  fs::create_directories(data_folder, ec);
+  const fs::path probe = data_folder / (".write-test-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return "";
+  }
+  return "The data folder " + data_folder.string() + " cannot be written, so no change is kept.";
+}
+
+std::string save_changes(recomp::Ini& ini) {
+  std::string message;
+  if (ini.save_changes(message)) return "";
+  return "Not saved: " + message + ".";
+}
+
+std::string first_run_preset(recomp::Ini& launcher_ini, recomp::Ini& settings_ini) {
+  if (!launcher_ini.get("launcher", "preset_chosen").empty()) return "";
   if (settings_ini.get("features", "preset").empty()) {
     settings_ini.set("features", "preset", "enhanced");
-    settings_ini.save();
+    // The choice is tried again at the next start until the preset is on disk.
+    if (std::string problem = save_changes(settings_ini); !problem.empty()) return problem;
   }
   launcher_ini.set("launcher", "preset_chosen", "1");
-  launcher_ini.save();
+  return save_changes(launcher_ini);
 }
 
 bool toggle_value(const recomp::Ini& launcher_ini, const Toggle& toggle) {
@@ -110,8 +135,8 @@ bool toggle_on(const Description& description, const recomp::Ini& launcher_ini,
   return ToggleOn(description, launcher_ini, toggle, 0);
 }
 
-void set_toggle(const Description& description, recomp::Ini& launcher_ini, const Toggle& toggle,
-                bool on) {
+std::string set_toggle(const Description& description, recomp::Ini& launcher_ini,
+                       const Toggle& toggle, bool on) {
   launcher_ini.set("video", toggle.name, on ? "1" : "0");
   for (const Toggle& t : description.toggles) {
     if (on && toggle.required && std::string_view(t.name) == toggle.required)
@@ -119,36 +144,37 @@ void set_toggle(const Description& description, recomp::Ini& launcher_ini, const
     if (!on && t.required && std::string_view(t.required) == toggle.name)
       launcher_ini.set("video", t.name, "0");
   }
-  launcher_ini.save();
+  return save_changes(launcher_ini);
 }
 
 bool muted(const recomp::Ini& launcher_ini) { return launcher_ini.get("audio", "muted") == "1"; }
 
-void set_muted(recomp::Ini& launcher_ini, bool on) {
+std::string set_muted(recomp::Ini& launcher_ini, bool on) {
   launcher_ini.set("audio", "muted", on ? "1" : "0");
-  launcher_ini.save();
+  return save_changes(launcher_ini);
 }
 
 std::string game_file(const Description& description, const recomp::Ini& launcher_ini) {
   return launcher_ini.get("game", description.game_file_key);
 }
 
-void set_game_file(const Description& description, recomp::Ini& launcher_ini,
-                   const std::string& path) {
+std::string set_game_file(const Description& description, recomp::Ini& launcher_ini,
+                          const std::string& path) {
   launcher_ini.set("game", description.game_file_key, path);
-  launcher_ini.save();
+  return save_changes(launcher_ini);
 }
 
-void set_preset(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
-                const std::string& name) {
+std::string set_preset(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
+                       const std::string& name) {
   recomp::SetPreset(settings_ini, features, name);
-  settings_ini.save();
+  return save_changes(settings_ini);
 }
 
-void set_feature(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
-                 size_t index, int value) {
+std::string set_feature(recomp::Ini& settings_ini,
+                        const std::vector<recomp::FeatureInfo>& features, size_t index,
+                        int value) {
   recomp::SetFeature(settings_ini, features, index, value);
-  settings_ini.save();
+  return save_changes(settings_ini);
 }
 
 void load_bindings(const fs::path& settings_path, port::BindingSpan controls, KeyTable& keys,
@@ -161,8 +187,8 @@ void load_bindings(const fs::path& settings_path, port::BindingSpan controls, Ke
     }
 }
 
-void save_bindings(recomp::Ini& settings_ini, port::BindingSpan controls, const KeyTable& keys,
-                   const PadTable& pads) {
+std::string save_bindings(recomp::Ini& settings_ini, port::BindingSpan controls,
+                          const KeyTable& keys, const PadTable& pads) {
   for (int p = 0; p < Players(controls); ++p) {
     std::string keyboard = "keyboard" + std::to_string(p + 1);
     std::string gamepad = "gamepad" + std::to_string(p + 1);
@@ -182,7 +208,7 @@ void save_bindings(recomp::Ini& settings_ini, port::BindingSpan controls, const 
       settings_ini.set(gamepad, name, value);
     }
   }
-  settings_ini.save();
+  return save_changes(settings_ini);
 }
 
 void bind(port::BindingSpan controls, KeyTable& keys, PadTable& pads, int player, bool pad,

@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL_scancode.h>
 
+#include <climits>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,9 @@
 #include "shared/ini.h"
 
 namespace launcher {
+
+// The longest path the launcher keeps or hands on (the platform's limit, its end byte left out).
+inline constexpr size_t kLongestPath = PATH_MAX - 1;
 
 // The folder of the launcher's executable, links resolved; else SDL's base folder; else the
 // current folder.
@@ -35,13 +39,22 @@ std::filesystem::path saves_folder(const std::filesystem::path& data_folder);
 std::filesystem::path logs_folder(const std::filesystem::path& data_folder);
 std::filesystem::path game_log_path(const std::filesystem::path& data_folder);
 
-// Makes "saves" (when keeps_saves) and "logs" in the data folder before a start; failures are
-// ignored.
-void make_start_folders(const std::filesystem::path& data_folder, bool keeps_saves);
+// The functions below that return a text return "" when all went well, else the problem as a
+// sentence for the Game page. Every change is written at once with recomp::Ini::save_changes.
+
+// Makes "saves" (when keeps_saves) and "logs" in the data folder before a start.
+std::string make_start_folders(const std::filesystem::path& data_folder, bool keeps_saves);
+
+// Makes the data folder when it is missing and tries to write a file in it.
+std::string data_folder_problem(const std::filesystem::path& data_folder);
+
+// Writes the file's changes, with "Not saved: " and the reason when that fails.
+std::string save_changes(recomp::Ini& ini);
 
 // First run: when launcher.ini has no preset_chosen, settings.ini gets the preset "enhanced"
-// unless it names one (and is saved), then preset_chosen=1 is saved in launcher.ini.
-void first_run_preset(recomp::Ini& launcher_ini, recomp::Ini& settings_ini);
+// unless it names one (and is saved), then preset_chosen=1 is saved in launcher.ini; nothing
+// is marked chosen while the preset cannot be saved.
+std::string first_run_preset(recomp::Ini& launcher_ini, recomp::Ini& settings_ini);
 
 // The toggle's own switch in section "video": a default_on toggle is on unless "0", others
 // only at "1".
@@ -51,23 +64,24 @@ bool toggle_on(const Description& description, const recomp::Ini& launcher_ini,
                const Toggle& toggle);
 // Writes the switch (turning on also the one it requires, turning off also those requiring
 // it) and saves launcher.ini.
-void set_toggle(const Description& description, recomp::Ini& launcher_ini, const Toggle& toggle,
-                bool on);
+std::string set_toggle(const Description& description, recomp::Ini& launcher_ini,
+                       const Toggle& toggle, bool on);
 
 // Section "audio", key "muted": exactly "1" is muted. set_muted saves launcher.ini.
 bool muted(const recomp::Ini& launcher_ini);
-void set_muted(recomp::Ini& launcher_ini, bool on);
+std::string set_muted(recomp::Ini& launcher_ini, bool on);
 
 // The stored game file under section "game" and the description's key; set_game_file saves.
 std::string game_file(const Description& description, const recomp::Ini& launcher_ini);
-void set_game_file(const Description& description, recomp::Ini& launcher_ini,
-                   const std::string& path);
+std::string set_game_file(const Description& description, recomp::Ini& launcher_ini,
+                          const std::string& path);
 
 // recomp::SetPreset or recomp::SetFeature, then settings.ini saved.
-void set_preset(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
-                const std::string& name);
-void set_feature(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
-                 size_t index, int value);
+std::string set_preset(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
+                       const std::string& name);
+std::string set_feature(recomp::Ini& settings_ini,
+                        const std::vector<recomp::FeatureInfo>& features, size_t index,
+                        int value);
 
 // The bindings as the launcher holds them: per player and control a scancode (0 none) and a
 // gamepad input (-1 none).
@@ -79,8 +93,8 @@ void load_bindings(const std::filesystem::path& settings_path, port::BindingSpan
                    KeyTable& keys, PadTable& pads);
 
 // Writes every control of every player into keyboardN and gamepadN and saves settings.ini.
-void save_bindings(recomp::Ini& settings_ini, port::BindingSpan controls, const KeyTable& keys,
-                   const PadTable& pads);
+std::string save_bindings(recomp::Ini& settings_ini, port::BindingSpan controls,
+                          const KeyTable& keys, const PadTable& pads);
 
 // Binds slot of player to key (pad false) or input (pad true) with the swap rules: a gamepad
 // input already used by another control of the same player moves there the slot's old input;

@@ -4,7 +4,9 @@
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlrenderer3.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -25,21 +27,22 @@ int fail() {
 
 void set_theme() { ui::set_dark(SDL_GetSystemTheme() == SDL_SYSTEM_THEME_DARK); }
 
-// Reads the rendered picture back and saves it as PNG; a picture that cannot be read is skipped.
-void save_screenshot(SDL_Renderer* renderer, const std::string& file) {
+// Reads the rendered picture back and saves it as PNG; false when it cannot be read or written.
+bool save_screenshot(SDL_Renderer* renderer, const std::string& file) {
   SDL_Surface* shot = SDL_RenderReadPixels(renderer, nullptr);
-  if (!shot) return;
+  if (!shot) return false;
   SDL_Surface* rgba = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_ABGR8888);
   SDL_DestroySurface(shot);
-  if (!rgba) return;
+  if (!rgba) return false;
   std::vector<uint32_t> pixels(size_t(rgba->w) * rgba->h);
   for (int y = 0; y < rgba->h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
                                                         size_t(y) * rgba->pitch);
     for (int x = 0; x < rgba->w; ++x) pixels[size_t(y) * rgba->w + x] = row[x] & 0xFFFFFF;
   }
-  port::WritePng(file.c_str(), pixels.data(), unsigned(rgba->w), unsigned(rgba->h));
+  const bool written = port::WritePng(file.c_str(), pixels.data(), unsigned(rgba->w), unsigned(rgba->h));
   SDL_DestroySurface(rgba);
+  return written;
 }
 
 // One character typed into the window; SDL keeps the pointer, so the texts are static.
@@ -119,10 +122,12 @@ int run_window(const launcher::Options& options) {
   launcher::FrameScript script(options.press, options.script, options.screenshot);
   Uint64 previous = SDL_GetTicksNS();
   bool keep_running = true;
+  int exit_code = 0;
   while (keep_running) {
     SDL_Event event;
     bool have;
-    if (shooting || ui::animating() || app->busy())
+    // While nothing moves on screen the loop waits; the game's waiter wakes it at the end.
+    if (shooting || ui::animating() || app->needs_frames())
       have = SDL_PollEvent(&event);
     else
       have = SDL_WaitEventTimeout(&event, 250);
@@ -175,7 +180,11 @@ int run_window(const launcher::Options& options) {
     ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), renderer);
 
     launcher::ShotStep shot = script.after_frame(app->busy(), app->page_count());
-    if (shot.shoot) save_screenshot(renderer, shot.file);
+    if (shot.shoot && !save_screenshot(renderer, shot.file)) {
+      std::fprintf(stderr, "cannot write %s\n", shot.file.c_str());
+      exit_code = 1;
+      keep_running = false;
+    }
     if (shot.last) keep_running = false;
     SDL_RenderPresent(renderer);
   }
@@ -189,12 +198,14 @@ int run_window(const launcher::Options& options) {
   SDL_DestroyWindow(window);
   SDL_Quit();
   app.reset();
-  return 0;
+  return exit_code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A parent that ignores SIGCHLD would leave no game to wait for.
+  std::signal(SIGCHLD, SIG_DFL);
   SDL_SetAppMetadata("Torvane", "0.1", "org.torvane.launcher");
   launcher::Options options = launcher::read_options(argc, argv);
   if (options.play) return launcher::play_directly();

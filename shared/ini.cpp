@@ -1,6 +1,7 @@
 #include "shared/ini.h"
 
 #include <fstream>
+#include <optional>
 
 #include "shared/output_files.h"
 
@@ -46,6 +47,7 @@ std::string_view Trimmed(std::string_view text) {
 
 void Ini::load() {
   lines_.clear();
+  changes_.clear();
   unreadable_ = false;
   std::error_code ec;
   fs::file_status status = fs::status(path_, ec);
@@ -106,7 +108,7 @@ bool Ini::save(std::string& message) const {
   return ReplaceFile(path_, text, message);
 }
 
-std::string Ini::get(std::string_view section, std::string_view key) const {
+std::optional<std::string> Ini::find(std::string_view section, std::string_view key) const {
   std::string_view current;
   for (const std::string& line : lines_) {
     std::string_view name, k, v;
@@ -116,11 +118,36 @@ std::string Ini::get(std::string_view section, std::string_view key) const {
       return std::string(v);
     }
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string Ini::get(std::string_view section, std::string_view key) const {
+  return find(section, key).value_or(std::string());
+}
+
+bool Ini::save_changes(std::string& message) {
+  Ini disk(path_);
+  disk.load();
+  std::vector<Change> changes = std::move(changes_);
+  for (const Change& c : changes) disk.write_line(c.section, c.key, c.value);
+  const bool saved = disk.save(message);
+  if (!saved) disk.load();
+  *this = std::move(disk);
+  return saved;
 }
 
 bool Ini::set(std::string_view section, std::string_view key, std::string_view value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (find(section, key) != value) {
+    auto same = [&](const Change& c) { return c.section == section && c.key == key; };
+    std::erase_if(changes_, same);
+    changes_.push_back({std::string(section), std::string(key), std::string(value)});
+  }
+  write_line(section, key, value);
+  return true;
+}
+
+void Ini::write_line(std::string_view section, std::string_view key, std::string_view value) {
   std::string written = std::string(key) + "=" + std::string(value);
   std::string_view current;
   long lastLine = -1;         // last line of the section that is not a section line
@@ -135,7 +162,7 @@ bool Ini::set(std::string_view section, std::string_view key, std::string_view v
     if (current != section) continue;
     if (KeyLine(lines_[i], k, v) && k == key) {
       lines_[i] = std::move(written);
-      return true;
+      return;
     }
     lastLine = long(i);
   }
@@ -148,7 +175,6 @@ bool Ini::set(std::string_view section, std::string_view key, std::string_view v
     lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(std::move(written));
   }
-  return true;
 }
 
 }  // namespace recomp

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,16 @@ class Ini {
   bool save() const;
   bool save(std::string& message) const;
 
+  // Writes the values set since the last load or save_changes over the file as it is now, so
+  // keys another program wrote meanwhile stay; afterwards the lines are the file's. On failure
+  // the lines are the file's as it was, without the changes.
+  bool save_changes(std::string& message);
+
   // The value of the first line with this key in the section, or "".
   std::string get(std::string_view section, std::string_view key) const;
 
-  // Replaces or inserts the line key=value in memory. Refuses (false, nothing changed) a
-  // section, key or value that holds a line break.
+  // Replaces or inserts the line key=value in memory and records it as a change when the value
+  // differs. Refuses (false, nothing changed) a section, key or value that holds a line break.
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   const std::filesystem::path& path() const { return path_; }
@@ -39,7 +45,14 @@ class Ini {
 
  private:
   std::filesystem::path path_;
+  struct Change {
+    std::string section, key, value;
+  };
+  std::optional<std::string> find(std::string_view section, std::string_view key) const;
+  void write_line(std::string_view section, std::string_view key, std::string_view value);
+
   std::vector<std::string> lines_;
+  std::vector<Change> changes_;  // set since the last load or save_changes, latest per key
   bool unreadable_ = false;
 };
 

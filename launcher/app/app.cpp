@@ -21,14 +21,15 @@ App::App(SDL_Window* window, const launcher::Description& description,
       settings_ini(launcher::settings_ini_path(data)),
       data_path(data.string()),
       launcher_path(launcher::launcher_folder().string()) {
+  folder_message = launcher::data_folder_problem(data);
   launcher_ini.load();
   settings_ini.load();
-  launcher::first_run_preset(launcher_ini, settings_ini);
+  save_message = launcher::first_run_preset(launcher_ini, settings_ini);
   load_features();
   launcher::load_bindings(settings_ini.path(), description.controls, keys, pads);
   if (description.uses_game_file) {
     std::string stored = launcher::game_file(description, launcher_ini);
-    if (!stored.empty()) use_game_file(stored);
+    if (!stored.empty() && stored.size() <= launcher::kLongestPath) use_game_file(stored);
     if (description.find_game_file && !checking && game_file_status == 2) {
       std::string found = description.find_game_file(launcher_path);
       if (!found.empty()) use_game_file(found);
@@ -51,7 +52,12 @@ void App::load_features() {
   std::filesystem::path program = game_program();
   if (std::filesystem::symlink_status(program, ec).type() !=
       std::filesystem::file_type::not_found && !ec) {
-    features = recomp::ParseFeatureList(GameProcess::output_of(program, {"--list-features"}));
+    GameProcess::Output list = GameProcess::output_of(program, {"--list-features"});
+    if (list.timed_out)
+      features_message = "The game program did not answer in time, so its features cannot be "
+                         "shown.";
+    else
+      features = recomp::ParseFeatureList(list.text);
   } else {
     features_message = "The game program wasn't found next to the launcher.";
   }
@@ -67,10 +73,12 @@ int App::own_page(int index) const {
   return index - extra + (description.uses_game_file ? 0 : 1);
 }
 
-bool App::busy() const {
+bool App::busy() const { return needs_frames() || process.running; }
+
+bool App::needs_frames() const {
   for (const launcher::Page& extra : description.pages)
     if (extra.busy && extra.busy()) return true;
-  return checking || process.running;
+  return checking;
 }
 
 void App::set_interactive() {
@@ -93,19 +101,28 @@ App::Context App::context(float width) {
   return context;
 }
 
+void App::reload_files() {
+  launcher_ini.load();
+  settings_ini.load();
+  launcher::load_bindings(settings_ini.path(), description.controls, keys, pads);
+}
+
 bool App::play() {
   message.clear();
   std::filesystem::path data = data_path;
-  launcher::make_start_folders(data, description.keeps_saves);
-  settings_ini.save();
+  message = launcher::make_start_folders(data, description.keeps_saves);
+  if (!message.empty()) return false;
+  save_message = launcher::save_changes(settings_ini);
   return process.start(game_program(), launcher::arguments_for(description, launcher_ini, data),
                        data, message, launcher::game_log_path(data));
 }
 
-void App::set_preset(const std::string& name) { launcher::set_preset(settings_ini, features, name); }
+void App::set_preset(const std::string& name) {
+  save_message = launcher::set_preset(settings_ini, features, name);
+}
 
 void App::set_feature(size_t index, int value) {
-  launcher::set_feature(settings_ini, features, index, value);
+  save_message = launcher::set_feature(settings_ini, features, index, value);
 }
 
 bool App::toggle_on(const launcher::Toggle& toggle) const {
@@ -113,12 +130,16 @@ bool App::toggle_on(const launcher::Toggle& toggle) const {
 }
 
 void App::set_toggle(const launcher::Toggle& toggle, bool on) {
-  launcher::set_toggle(description, launcher_ini, toggle, on);
+  save_message = launcher::set_toggle(description, launcher_ini, toggle, on);
 }
+
+void App::set_muted(bool on) { save_message = launcher::set_muted(launcher_ini, on); }
 
 void App::bind(int player, bool pad, int slot, SDL_Scancode key, recomp::PadInput input) {
   launcher::bind(description.controls, keys, pads, player, pad, slot, key, input);
   save_bindings();
 }
 
-void App::save_bindings() { launcher::save_bindings(settings_ini, description.controls, keys, pads); }
+void App::save_bindings() {
+  save_message = launcher::save_bindings(settings_ini, description.controls, keys, pads);
+}

@@ -55,7 +55,8 @@ class App {
   // Called by the frame loop.
   void frame();
   bool consume(const SDL_Event& event);  // true: the launcher's event, kept from ImGui
-  bool busy() const;
+  bool busy() const;          // something runs: a check, an extra page's work or the game
+  bool needs_frames() const;  // busy with something the window shows as it goes (not the game)
   int page_count() const;
   void set_interactive();
 
@@ -63,6 +64,8 @@ class App {
   std::filesystem::path game_program() const;  // in launcher_path, worked out anew
 
   void load_features();
+  // Both files and the bindings as they are on disk (the game may have changed them).
+  void reload_files();
   void use_game_file(const std::string& path);
   void choose_game_file();
   bool play();
@@ -71,6 +74,7 @@ class App {
   void set_feature(size_t index, int value);
   bool toggle_on(const launcher::Toggle& toggle) const;
   void set_toggle(const launcher::Toggle& toggle, bool on);
+  void set_muted(bool on);
   void bind(int player, bool pad, int slot, SDL_Scancode key, recomp::PadInput input);
   void save_bindings();
 
@@ -116,7 +120,9 @@ class App {
   bool focus_search = false;
   GameProcess process;
   bool was_running = false;
-  std::string message;
+  std::string message;         // why the last start, or the last chosen file, was refused
+  std::string save_message;    // why the last change could not be written
+  std::string folder_message;  // the data folder cannot be written
   std::string steam_message;
   int test_pad = 0;
   launcher::KeyTable keys = {};

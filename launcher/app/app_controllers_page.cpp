@@ -22,6 +22,8 @@ bool contains(const std::vector<SDL_JoystickID>& ids, SDL_JoystickID id) {
 }  // namespace
 
 void App::controllers_page(float width) {
+  // The game writes the same files while it runs: the page shows its values but takes no edits.
+  const ui::Disabled no_edits(process.running);
   const ui::Palette& colours = ui::palette();
   ui::page_head("Controllers",
                 "The keyboard always works. Gamepads show up here when connected; press buttons "

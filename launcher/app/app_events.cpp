@@ -7,6 +7,7 @@ bool App::consume(const SDL_Event& event) {
   if (event.type == SDL_EVENT_GAMEPAD_ADDED && interactive && SDL_GetTicks() <= 1999)
     show_focus_pending = true;
   if (event.type == SDL_EVENT_DROP_FILE && event.drop.data) {
+    if (process.running) return true;  // no edits while the game runs
     std::string path = event.drop.data;
     int extra = int(description.pages.size());
     if (current_page < extra && description.pages[current_page].drop) {

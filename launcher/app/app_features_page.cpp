@@ -9,6 +9,8 @@
 #include "shared/presets.h"
 
 void App::features_page(float width) {
+  // The game writes the same files while it runs: the page shows its values but takes no edits.
+  const ui::Disabled no_edits(process.running);
   const ui::Palette& colours = ui::palette();
   std::string intro = description.features_intro && *description.features_intro
                           ? std::string(description.features_intro)

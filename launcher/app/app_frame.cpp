@@ -27,7 +27,7 @@ void App::frame() {
   bool running = process.running;
   if (was_running && !running) {
     // The game may have changed its settings.
-    settings_ini.load();
+    reload_files();
     show_focus_pending = interactive && SDL_HasGamepad();
   }
   was_running = running;
@@ -122,6 +122,7 @@ void App::page(float width, float height) {
   float content = std::min(ui::px(720), width - 2 * ui::px(44));
   int extra = int(description.pages.size());
   if (current_page < extra) {
+    const ui::Disabled no_edits(process.running);
     Context here = context(content);
     description.pages[current_page].draw(here);
   } else {

@@ -16,9 +16,13 @@ void wake_loop() {
 
 void App::use_game_file(const std::string& path) {
   if (checking) return;
+  if (path.size() > launcher::kLongestPath) {
+    message = "That path is too long to use.";
+    return;
+  }
   if (check_thread.joinable()) check_thread.join();
   game_file = path;
-  launcher::set_game_file(description, launcher_ini, path);
+  save_message = launcher::set_game_file(description, launcher_ini, path);
   if (description.check_on_worker) {
     checking = true;
     check_thread = std::thread(check_worker_main, this, path);

@@ -24,6 +24,8 @@ bool exists_at(const fs::path& path) {
 }  // namespace
 
 void App::game_page(float width) {
+  // The game writes the same files while it runs: the page shows its values but takes no edits.
+  const ui::Disabled no_edits(process.running);
   const ui::Palette& colours = ui::palette();
   const char* intro = description.game_file_help;
   ui::page_head("Torvane", intro && *intro ? intro : nullptr, width);
@@ -90,7 +92,7 @@ void App::game_page(float width) {
                                       "it back on.",
                                       42, 24);
     const bool on = launcher::muted(launcher_ini);
-    if (ui::toggle("##muted", on)) launcher::set_muted(launcher_ini, !on);
+    if (ui::toggle("##muted", on)) set_muted(!on);
     ui::end_row(row);
     ui::end_card(card);
   }
@@ -122,7 +124,9 @@ void App::game_page(float width) {
   }
 
   const std::string problem =
-      launcher::start_problem(program_found, message, running, process.exit_code.load());
+      launcher::page_problems({launcher::start_problem(program_found, message, running,
+                                                       process.exit_code.load()),
+                               save_message, folder_message, features_message});
   if (!problem.empty()) {
     ui::gap(10);
     ui::text(problem.c_str(), ui::Font::Regular, 12.5f, colours[ui::kError], width);

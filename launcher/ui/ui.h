@@ -157,6 +157,15 @@ float line_thickness();
 
 // ---- Widgets ----
 
+// Items made while one lives show themselves but take no input (nestable).
+class Disabled {
+ public:
+  explicit Disabled(bool disabled) { ImGui::BeginDisabled(disabled); }
+  ~Disabled() { ImGui::EndDisabled(); }
+  Disabled(const Disabled&) = delete;
+  Disabled& operator=(const Disabled&) = delete;
+};
+
 enum class Kind : int { Primary = 0, Ordinary = 1, Quiet = 2 };
 
 bool button(const char* label, Kind kind = Kind::Ordinary, float min_width = 0,

@@ -64,19 +64,44 @@ ImVec2 text_size(const char* text, Font f, float size, float wrap) {
   return out;
 }
 
+namespace {
+
+// The start of the character that ends just before byte end.
+size_t character_before(const std::string& text, size_t end) {
+  size_t at = end - 1;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+}  // namespace
+
 std::string fit_start(const std::string& text, Font f, float size, float width) {
-  if (text_size(text.c_str(), f, size).x <= width) return text;
   const std::string ellipsis = "\xE2\x80\xA6";
-  size_t start = 0;
-  while (start < text.size()) {
-    // Drop one character: its first byte and the continuation bytes after it.
-    ++start;
-    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-      ++start;
-    std::string cut = ellipsis + text.substr(start);
-    if (text_size(cut.c_str(), f, size).x <= width) return cut;
+  // Glyph advances summed from the end, so the cost follows what is shown, not the text's
+  // length.
+  push_font(f, size);
+  ImFontBaked* baked = ImGui::GetFontBaked();
+  const float room = width - ImGui::CalcTextSize(ellipsis.c_str()).x;
+  float sum = 0;
+  size_t start = text.size(), cut = text.size();
+  while (start > 0 && sum <= width) {
+    const size_t before = character_before(text, start);
+    unsigned int c = 0;
+    ImTextCharFromUtf8(&c, text.c_str() + before, text.c_str() + start);
+    sum += baked->GetCharAdvance(static_cast<ImWchar>(c));
+    start = before;
+    if (sum <= room) cut = start;
   }
-  return ellipsis;
+  pop_font();
+  if (start == 0 && text_size(text.c_str(), f, size).x <= width) return text;
+  // The measure of the whole string has the last word: drop more while it is too wide.
+  std::string fit = ellipsis + text.substr(cut);
+  while (cut < text.size() && text_size(fit.c_str(), f, size).x > width) {
+    ++cut;
+    while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+    fit = ellipsis + text.substr(cut);
+  }
+  return fit;
 }
 
 namespace kit {

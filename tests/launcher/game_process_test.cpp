@@ -2,9 +2,14 @@
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,9 +175,70 @@ TEST(OutputOf, ReadsAllOfTheStandardOutput) {
   WriteFile(program, "#!/bin/sh\nprintf '%s|' \"$@\"\nhead -c 200000 /dev/zero | tr '\\0' x\n"
                      "echo not this >&2\nexit 7\n");
   fs::permissions(program, fs::perms::owner_all);
-  std::string out = GameProcess::output_of(program, {"--list-features", "a b"});
-  EXPECT_EQ(out, "--list-features|a b|" + std::string(200000, 'x'));
-  EXPECT_EQ(GameProcess::output_of(folder / "missing", {"--list-features"}), "");
+  GameProcess::Output out = GameProcess::output_of(program, {"--list-features", "a b"});
+  EXPECT_EQ(out.text, "--list-features|a b|" + std::string(200000, 'x'));
+  EXPECT_FALSE(out.timed_out);
+  EXPECT_EQ(GameProcess::output_of(folder / "missing", {"--list-features"}).text, "");
+}
+
+TEST(OutputOf, AProgramThatHangsIsEndedAtTheDeadline) {
+  TempFolder folder;
+  // Its own child keeps the pipe open too, so only the deadline ends the reading.
+  WriteFile(folder / "hang", "#!/bin/sh\necho partial\nsleep 5 2>/dev/null &\nexec sleep 30\n");
+  fs::permissions(folder / "hang", fs::perms::owner_all);
+  GameProcess::Output out =
+      GameProcess::output_of(folder / "hang", {}, std::chrono::milliseconds(300));
+  EXPECT_TRUE(out.timed_out);
+  EXPECT_EQ(out.text, "partial\n");
+  // Ended and reaped: no child of this process is left to wait for.
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+// A descriptor this process inherited without close-on-exec, as a parent might hand one down.
+class InheritedDescriptor {
+ public:
+  InheritedDescriptor() { fd_ = fcntl(open("/dev/null", O_RDONLY), F_DUPFD, 60); }
+  ~InheritedDescriptor() { close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TEST_F(GameProcessTest, NoDescriptorAboveTwoReachesTheProgram) {
+  InheritedDescriptor inherited;
+  ASSERT_GE(inherited.fd(), 60);
+  ASSERT_EQ(fcntl(inherited.fd(), F_GETFD) & FD_CLOEXEC, 0);
+  const std::string probe = "ls /proc/$$/fd | sort -n | tr '\\n' ' '";
+  fs::path program = Program("game", probe);
+
+  GameProcess process;
+  std::string error;
+  ASSERT_TRUE(process.start(program, {}, folder_.path(), error, folder_ / "log"));
+  ASSERT_TRUE(WaitForEnd(process));
+  const std::string started = ReadFile(folder_ / "log");
+  const std::string listed = GameProcess::output_of(program, {}).text;
+  // The shell may hold its script open on a descriptor of its own; none is the inherited one.
+  for (const std::string& fds : {started, listed}) {
+    EXPECT_EQ(fds.rfind("0 1 2 ", 0), 0u) << fds;
+    EXPECT_EQ((" " + fds).find(" " + std::to_string(inherited.fd()) + " "), std::string::npos)
+        << fds;
+  }
+}
+
+TEST_F(GameProcessTest, AWaitThatFailsIsItsOwnOutcome) {
+  // With SIGCHLD ignored the system reaps the child itself and there is nothing to wait for.
+  struct sigaction ignore = {}, old = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &old), 0);
+  GameProcess process;
+  std::string error;
+  const bool started = process.start(Program("game", "exit 3"), {}, folder_.path(), error, "");
+  const bool ended = started && WaitForEnd(process);
+  sigaction(SIGCHLD, &old, nullptr);
+  ASSERT_TRUE(ended) << error;
+  EXPECT_EQ(process.exit_code, GameProcess::kWaitFailed);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/description.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -20,13 +21,14 @@ namespace fs = std::filesystem;
 
 const std::string kLauncher = std::string(TRVN_BINARY_DIR) + "/bin/trvn-launcher";
 
-// Runs the launcher with its data folder in home. No display is named, so a message box
-// cannot wait for a click.
+// Runs the launcher with its data folder in home, its standard error into errors. No display
+// is named, so a message box cannot wait for a click. shell runs first in the same shell.
 int Launch(const fs::path& home, const std::string& arguments,
-           const std::string& launcher = kLauncher) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEO_DRIVER=dummy TRVN_HOME='" +
-                        home.string() + "' timeout 120 '" + launcher + "' " + arguments +
-                        " >/dev/null 2>&1";
+           const std::string& launcher = kLauncher, const fs::path& errors = "/dev/null",
+           const std::string& shell = "") {
+  std::string command = shell + " env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEO_DRIVER=dummy "
+                        "TRVN_HOME='" + home.string() + "' timeout 120 '" + launcher + "' " +
+                        arguments + " >/dev/null 2>'" + errors.string() + "'";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -203,9 +205,51 @@ TEST(LauncherProgram, AKeyScriptEndsWithOneShot) {
 
 TEST(LauncherProgram, PlayWithoutAChosenSetEndsWithOne) {
   testfiles::TempFolder folder;
-  EXPECT_EQ(Launch(folder / "home", "--play"), 1);
+  EXPECT_EQ(Launch(folder / "home", "--play", kLauncher, folder / "errors"), 1);
+  // Said on standard error too, for scripted runs.
+  EXPECT_EQ(testfiles::ReadFile(folder / "errors"),
+            std::string(launcher::describe().not_set_up_text) + "\n");
   // Nothing was started, so no log folder was made.
   EXPECT_FALSE(fs::exists(folder / "home" / "logs"));
+}
+
+TEST(LauncherProgram, AScreenshotThatCannotBeWrittenEndsWithOne) {
+  testfiles::TempFolder folder;
+  const std::string prefix = (folder / "missing" / "shot").string();
+  EXPECT_EQ(Launch(folder / "home", "--press 1 --screenshot '" + prefix + "'", kLauncher,
+                   folder / "errors"),
+            1);
+  EXPECT_EQ(testfiles::ReadFile(folder / "errors"), "cannot write " + prefix + ".png\n");
+}
+
+// A copy of the launcher in a folder of its own, beside a stand-in game program.
+fs::path LauncherBeside(const fs::path& folder, const std::string& game) {
+  const fs::path beside = folder / "bin";
+  fs::create_directories(beside);
+  fs::copy_file(kLauncher, beside / "trvn-launcher");
+  testfiles::WriteFile(beside / "trvn", "#!/bin/sh\n" + game);
+  fs::permissions(beside / "trvn", fs::perms::owner_all);
+  return beside / "trvn-launcher";
+}
+
+TEST(LauncherProgram, AGameProgramThatHangsDoesNotKeepTheWindowAway) {
+  testfiles::TempFolder folder;
+  // It never answers --list-features; the launcher's own time-out is far shorter than this.
+  const fs::path launcher = LauncherBeside(folder.path(), "exec sleep 1000\n");
+  const std::string prefix = (folder / "game").string();
+  ASSERT_EQ(Launch(folder / "home", "--press 0 --screenshot '" + prefix + "'", launcher.string()),
+            0);
+  ExpectAPage(ReadPng(prefix + ".png"));
+}
+
+TEST(LauncherProgram, AVeryLongStoredPathDoesNotFreezeTheWindow) {
+  testfiles::TempFolder folder;
+  const fs::path home = folder / "home";
+  fs::create_directories(home);
+  testfiles::WriteFile(home / "launcher.ini", "[game]\nrom = /" + std::string(8 << 20, 'a') + "\n");
+  const std::string prefix = (folder / "game").string();
+  ASSERT_EQ(Launch(home, "--press 0 --screenshot '" + prefix + "'"), 0);
+  ExpectAPage(ReadPng(prefix + ".png"));
 }
 
 TEST(LauncherProgram, PlayStartsTheGameBesideItAndEndsWithItsCode) {
@@ -235,6 +279,10 @@ TEST(LauncherProgram, PlayStartsTheGameBesideItAndEndsWithItsCode) {
   EXPECT_EQ(started.substr(0, started.find('\n')), fs::canonical(home).string());
   EXPECT_NE(started.find("--rom|" + set.string() + "|"), std::string::npos) << started;
   EXPECT_EQ(testfiles::ReadFile(home / "logs" / "game.log"), "to the log\n");
+
+  // A parent that ignores SIGCHLD: the game's own code still comes back.
+  EXPECT_EQ(Launch(home, "--play", (beside / "trvn-launcher").string(), "/dev/null", "trap '' CHLD;"),
+            7);
 }
 
 TEST(LauncherProgram, TheFeatureListComesFromTheGameProgramBesideIt) {

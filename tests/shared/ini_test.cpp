@@ -203,6 +203,42 @@ TEST(Ini, SaveFailsWhereNoFileCanBe) {
   EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
 }
 
+TEST(Ini, SaveChangesWritesOnlyWhatWasSetOverTheFileAsItIsNow) {
+  TempFolder folder;
+  const auto path = folder / "settings.ini";
+  WriteFile(path, "[features]\npreset=custom\nspeed=1\n");
+  Ini ini(path);
+  ini.load();
+  ini.set("features", "speed", "1");      // unchanged: not a change
+  ini.set("features", "preset", "pure");  // a change
+  ini.set("video", "filter", "sharp");    // a new key
+  // Another program writes the file meanwhile.
+  WriteFile(path, "# theirs\n[features]\npreset=custom\nspeed=3\nrun_ahead=2\n");
+  std::string message;
+  ASSERT_TRUE(ini.save_changes(message)) << message;
+  const std::string expected =
+      "# theirs\n[features]\npreset=pure\nspeed=3\nrun_ahead=2\n\n[video]\nfilter=sharp\n";
+  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(ini.get("features", "run_ahead"), "2");  // memory is the file again
+
+  // Nothing set since: the file is written back as it is.
+  WriteFile(path, "[features]\nspeed=4\n");
+  ASSERT_TRUE(ini.save_changes(message));
+  EXPECT_EQ(ReadFile(path), "[features]\nspeed=4\n");
+}
+
+TEST(Ini, AFailedSaveOfChangesLeavesMemoryAsTheFileIs) {
+  TempFolder folder;
+  WriteFile(folder / "file", "x");
+  Ini ini(folder / "file" / "settings.ini");
+  ini.set("features", "preset", "enhanced");
+  std::string message;
+  EXPECT_FALSE(ini.save_changes(message));
+  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
+  EXPECT_EQ(ini.get("features", "preset"), "");
+  EXPECT_TRUE(ini.lines().empty());
+}
+
 TEST(Ini, UnreadableFileIsNeverWrittenOver) {
   TempFolder folder;
   std::filesystem::path path = folder / "settings.ini";

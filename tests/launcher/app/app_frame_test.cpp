@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <SDL3/SDL_scancode.h>
 #include <stdlib.h>
 
 #include <memory>
@@ -117,6 +118,36 @@ TEST_F(AppFrameTest, SettingsAreReadAgainWhenTheGameEnds) {
   Frame();
   EXPECT_EQ(app_->settings_ini.get("features", "preset"), "custom");
   EXPECT_FALSE(app_->was_running);
+}
+
+TEST_F(AppFrameTest, WhatTheGameWroteIsReadAgainAndKeptByTheNextSave) {
+  app_->process.running = true;
+  Frame();
+  // The game writes both files while it runs, as its menu does.
+  recomp::Ini launcher_ini(home_ / "launcher.ini"), settings(home_ / "settings.ini");
+  launcher_ini.load();
+  settings.load();
+  launcher_ini.set("video", "widescreen", "1");
+  settings.set("features", "run_ahead", "2");
+  settings.set("keyboard1", "lp", "Q");
+  ASSERT_TRUE(launcher_ini.save());
+  ASSERT_TRUE(settings.save());
+  app_->process.running = false;
+  Frame();
+  EXPECT_EQ(app_->launcher_ini.get("video", "widescreen"), "1");
+  EXPECT_EQ(app_->keys[0][4], SDL_SCANCODE_Q);  // lp is the controls table's fifth row
+
+  app_->set_muted(true);
+  size_t other = 0;
+  while (other < app_->features.size() && app_->features[other].key == "run_ahead") ++other;
+  ASSERT_LT(other, app_->features.size());
+  app_->set_feature(other, 1);
+  launcher_ini.load();
+  settings.load();
+  EXPECT_EQ(launcher_ini.get("video", "widescreen"), "1");
+  EXPECT_EQ(launcher_ini.get("audio", "muted"), "1");
+  EXPECT_EQ(settings.get("features", "run_ahead"), "2");
+  EXPECT_EQ(settings.get("keyboard1", "lp"), "Q");
 }
 
 TEST_F(AppFrameTest, APathFromTheDialogIsTakenByTheNextFrame) {

@@ -168,6 +168,20 @@ TEST_F(AppPagesTest, SwitchingAFeatureUnderPureWritesCustomAtOnce) {
   EXPECT_EQ(recomp::FeatureValues(saved, app_->features), (std::vector<int32_t>{0, 0, 0}));
 }
 
+TEST_F(AppPagesTest, WhileTheGameRunsThePagesTakeNoEdits) {
+  Frames(kFeatures, 3);
+  const std::string before = testfiles::ReadFile(app_->settings_ini.path());
+  app_->process.running = true;
+  ClickWidget(kFeatures, InScope("hitboxes", "##on"));
+  EXPECT_EQ(testfiles::ReadFile(app_->settings_ini.path()), before);
+  Frames(kControllers, 3);
+  ClickWidget(kControllers, InRow(2, "##key"));
+  EXPECT_EQ(app_->capture_slot, -1);
+  app_->process.running = false;
+  ClickWidget(kFeatures, InScope("hitboxes", "##on"));
+  EXPECT_NE(testfiles::ReadFile(app_->settings_ini.path()), before);
+}
+
 TEST_F(AppPagesTest, ChipsStartMoveAndEndTheWait) {
   Frames(kControllers, 3);
   ClickWidget(kControllers, InRow(2, "##key"));

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "launcher/app/app.h"
+#include "shared/presets.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -386,6 +387,56 @@ TEST_F(AppTest, AStartSavesTheSettingsBeforeTheGameRuns) {
             std::string::npos)
       << arguments;
   EXPECT_EQ(testfiles::ReadFile(home_ / "logs" / "game.log"), "started\n");
+}
+
+TEST_F(AppTest, FailedSavesAreShownAndMemoryKeepsWhatIsOnDisk) {
+  // A data folder that cannot be: a plain file stands where it should be.
+  testfiles::WriteFile(home_ / "data", "x");
+  const fs::path data = home_ / "data";
+  App app(nullptr, description_, data);
+  EXPECT_EQ(app.folder_message,
+            "The data folder " + data.string() + " cannot be written, so no change is kept.");
+  // The first-run preset is not on disk, so it is not marked chosen either.
+  EXPECT_EQ(app.save_message, "Not saved: cannot write " + (data / "settings.ini").string() + ".");
+  EXPECT_EQ(app.launcher_ini.get("launcher", "preset_chosen"), "");
+  EXPECT_EQ(app.settings_ini.get("features", "preset"), "");
+
+  app.set_muted(true);
+  EXPECT_EQ(app.save_message, "Not saved: cannot write " + (data / "launcher.ini").string() + ".");
+  EXPECT_FALSE(launcher::muted(app.launcher_ini));
+  app.set_preset("custom");
+  EXPECT_EQ(app.settings_ini.get("features", "preset"), "");
+
+  EXPECT_FALSE(app.play());
+  EXPECT_EQ(app.message, "The folder " + (data / "saves").string() + " could not be made.");
+
+  // A change that is saved clears the line.
+  App fine(nullptr, description_, home_ / "fine");
+  EXPECT_EQ(fine.folder_message, "");
+  fine.set_muted(true);
+  EXPECT_EQ(fine.save_message, "");
+}
+
+TEST_F(AppTest, AStoredPathLongerThanThePlatformAllowsIsNotUsed) {
+  const std::string long_path = "/" + std::string(launcher::kLongestPath, 'a');
+  Store("launcher.ini", "game", description_.game_file_key, long_path.c_str());
+  auto app = Make();
+  EXPECT_EQ(app->game_file, "");
+  app->use_game_file(long_path);
+  EXPECT_EQ(app->game_file, "");
+  EXPECT_EQ(app->message, "That path is too long to use.");
+  // At the limit it is still taken.
+  app->use_game_file(long_path.substr(1));
+  EXPECT_EQ(app->game_file, long_path.substr(1));
+}
+
+TEST_F(AppTest, ARunningGameAloneNeedsNoFrames) {
+  auto app = Make();
+  EXPECT_FALSE(app->needs_frames());
+  app->process.running = true;
+  EXPECT_TRUE(app->busy());
+  EXPECT_FALSE(app->needs_frames());
+  app->process.running = false;
 }
 
 TEST(Steam, NotOfferedHere) {

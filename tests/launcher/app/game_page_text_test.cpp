@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/game_process.h"
+
 TEST(GamePageText, OneProblemUnderPlayInOrderOfWeight) {
   struct Case {
     bool program_found;
@@ -16,6 +18,8 @@ TEST(GamePageText, OneProblemUnderPlayInOrderOfWeight) {
       {true, "The game could not be started (2).", false, 3, "The game could not be started (2)."},
       {true, "", false, 3, "The game stopped with code 3."},
       {true, "", false, -1, "The game stopped with code -1."},
+      {true, "", false, GameProcess::kWaitFailed,
+       "The game's end could not be seen, so how it ended is not known."},
       {true, "", true, 3, ""},  // the code is the last game's while the next one runs
       {true, "", false, 0, ""},
   };
@@ -24,6 +28,14 @@ TEST(GamePageText, OneProblemUnderPlayInOrderOfWeight) {
     EXPECT_EQ(launcher::start_problem(c.program_found, c.start_message, c.running, c.exit_code),
               c.shown);
   }
+}
+
+TEST(GamePageText, EveryProblemOnALineOfItsOwnAndEachOnce) {
+  EXPECT_EQ(launcher::page_problems({}), "");
+  EXPECT_EQ(launcher::page_problems({"", ""}), "");
+  EXPECT_EQ(launcher::page_problems({"The game stopped with code 3.", "", "Not saved: x.",
+                                     "The game stopped with code 3."}),
+            "The game stopped with code 3.\nNot saved: x.");
 }
 
 TEST(GamePageText, PresetLine) {

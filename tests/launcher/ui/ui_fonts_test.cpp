@@ -83,7 +83,25 @@ TEST_F(UiText, FitStartNeverSplitsACharacter) {
         EXPECT_NE(static_cast<unsigned char>(rest[0]) & 0xC0, 0x80) << w;
         EXPECT_LE(ui::text_size(fit.c_str(), ui::Font::Regular, 14).x, w);
       }
+      // One character more would not fit.
+      size_t more = path.size() - rest.size();
+      if (more == 0) continue;
+      do --more; while (more > 0 && (static_cast<unsigned char>(path[more]) & 0xC0) == 0x80);
+      const std::string longer = kEllipsis + path.substr(more);
+      EXPECT_GT(ui::text_size(longer.c_str(), ui::Font::Regular, 14).x, w) << w;
     }
+  });
+}
+
+TEST_F(UiText, FitStartOfAVeryLongTextKeepsItsEnd) {
+  frame([] {
+    std::string path(1 << 20, 'a');
+    path += "/trvnu.zip";
+    const std::string fit = ui::fit_start(path, ui::Font::Regular, 14, 300);
+    EXPECT_EQ(fit.rfind(kEllipsis, 0), 0u);
+    EXPECT_TRUE(fit.ends_with("/trvnu.zip"));
+    EXPECT_LE(ui::text_size(fit.c_str(), ui::Font::Regular, 14).x, 300);
+    EXPECT_LT(fit.size(), 200u);
   });
 }
 
