@@ -42,7 +42,7 @@ class GameProcess {
                           const std::vector<std::string>& args,
                           std::chrono::milliseconds limit = kAnswerTime);
 
-  static constexpr std::chrono::milliseconds kAnswerTime{5000};
+  static constexpr std::chrono::milliseconds kAnswerTime{10000};
   static constexpr int kSignalled = -1;   // exit_code when a signal ended the game
   static constexpr int kWaitFailed = -2;  // exit_code when the end could not be waited for
   static constexpr const char* kEndNotSeen =

@@ -1,0 +1,12 @@
+#include "game/modes/battle_modes.h"
+
+namespace velcor {
+
+// Not built yet: registers nothing, runs nothing and keeps no state.
+void RegisterBattle() {}
+void BattleBeforeFrame(Machine&) {}
+void BattleFrame(Machine&) {}
+void BattleState(Archive&) {}
+bool BattleMode() { return false; }
+
+}  // namespace velcor

@@ -1,0 +1,12 @@
+#include "game/modes/model_viewer.h"
+
+namespace velcor {
+
+// Not built yet: registers nothing and runs nothing.
+void RegisterModel() {}
+void ModelBeforeFrame(Machine&) {}
+void ModelFrame(Machine&) {}
+void ModelState(Archive&) {}
+bool ModelViewer() { return false; }
+
+}  // namespace velcor

@@ -1,0 +1,15 @@
+// The model viewer: one character's animations shown on their own.
+#pragma once
+
+namespace velcor {
+
+class Machine;
+struct Archive;
+
+void RegisterModel();
+void ModelBeforeFrame(Machine& machine);
+void ModelFrame(Machine& machine);
+void ModelState(Archive& archive);  // writes nothing
+bool ModelViewer();
+
+}  // namespace velcor

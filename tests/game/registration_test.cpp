@@ -1,0 +1,157 @@
+// The game layer's registration: what it adds, in which order, the hooks it installs, and the
+// hook points every registration takes its places from.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/hook_points.h"
+#include "game/names.h"
+#include "runtime/state/archive.h"
+#include "shared/feature_list.h"
+#include "tests/game/game_fixture.h"
+#include "translated/native_code.h"
+
+namespace velcor {
+namespace {
+
+using testing::RegisterWith;
+
+class Registration : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterWith(""); }
+  void TearDown() override { testing::ForgetGameLayer(); }
+};
+
+TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
+  struct Expected {
+    const char* key;
+    const char* page;
+    int32_t flags;
+    size_t choices;
+  } expected[] = {
+      {"board_difficulty", "Board", 0, 9}, {"board_damage", "Board", 0, 5},
+      {"board_timer", "Board", 0, 5},      {"board_speed", "Board", 0, 6},
+      {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
+      {"board_automatic", "Board", 0, 3},  {"board_continue", "Board", 0, 3},
+      {"board_demo_sound", "Board", 0, 3}, {"free_play", "Game", recomp::kFeatureEnhanced, 0},
+      {"no_damage", "Cheats", 0, 0},       {"no_damage_2", "Cheats", 0, 0},
+      {"one_hit", "Cheats", 0, 0},         {"full_gauge", "Cheats", 0, 0},
+      {"full_gauge_2", "Cheats", 0, 0},    {"infinite_time", "Cheats", 0, 0},
+      {"skip_intro", "Game", 0, 0},
+  };
+  const std::vector<GameFeature>& features = TheGame().features;
+  ASSERT_EQ(features.size(), std::size(expected));
+  for (size_t i = 0; i < features.size(); ++i) {
+    SCOPED_TRACE(expected[i].key);
+    EXPECT_STREQ(features[i].key, expected[i].key);
+    EXPECT_STREQ(features[i].page, expected[i].page);
+    EXPECT_EQ(features[i].flags, expected[i].flags);
+    EXPECT_EQ(features[i].choices.size(), expected[i].choices);
+    if (!features[i].choices.empty()) {
+      EXPECT_STREQ(features[i].choices[0], "As the board is set");
+    }
+  }
+  ASSERT_EQ(TheGame().pages.size(), 1u);
+  EXPECT_STREQ(TheGame().pages[0].name, "Board");
+  EXPECT_STREQ(TheGame().pages[0].parent, "");
+  EXPECT_FALSE(TheGame().pages[0].first_page_link);
+}
+
+TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
+  const Game& game = TheGame();
+  EXPECT_EQ(game.training_on, GameTrainingOn);
+  EXPECT_EQ(game.before_frame, GameBeforeFrame);
+  EXPECT_EQ(game.after_frame, GameFrame);
+  EXPECT_EQ(game.busy, GameBusy);
+  EXPECT_EQ(game.state, GameState);
+  EXPECT_EQ(game.picture_width, nullptr);
+  EXPECT_FALSE(GameBusy());
+  EXPECT_FALSE(GameTrainingOn());
+  std::vector<uint8_t> bytes;
+  Archive saving = Archive::Saving(bytes);
+  GameState(saving);
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
+  std::set<std::string> registered;
+  for (const Hook& hook : Hooks().list) {
+    SCOPED_TRACE(hook.name);
+    const HookPoint& point = HookPointNamed(hook.name);
+    EXPECT_EQ(hook.address, point.address);
+    EXPECT_EQ(hook.rewrite != nullptr, point.rewrite);
+    EXPECT_EQ(hook.hook != nullptr, !point.rewrite);
+    if (point.rewrite) {
+      EXPECT_EQ(hook.may_differ, point.may_differ);
+      EXPECT_EQ(hook.cycles, point.cycles);
+    }
+    EXPECT_TRUE(registered.insert(hook.name).second) << "registered twice";
+  }
+  EXPECT_EQ(registered, (std::set<std::string>{"SettingsRead", "GameBegins", "ReadSettingsWords",
+                                               "WriteSettingsWords"}));
+}
+
+TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
+  std::set<uint32_t> addresses;
+  std::set<std::string> names;
+  int hooks = 0;
+  for (const HookPoint& point : HookPoints()) {
+    EXPECT_EQ(point.address & 1, 0u) << point.name;
+    EXPECT_TRUE(addresses.insert(point.address).second) << point.name;
+    EXPECT_TRUE(names.insert(point.name).second) << point.name;
+    hooks += !point.rewrite;
+  }
+  EXPECT_EQ(hooks, 7);
+  EXPECT_EQ(HookPoints().size(), 54u);
+  // A build with translated code has a hook point at each of them.
+  if (!kNativeCode.hooks.empty()) {
+    std::set<uint32_t> translated(kNativeCode.hooks.begin(), kNativeCode.hooks.end());
+    for (const HookPoint& point : HookPoints())
+      EXPECT_TRUE(translated.count(point.address)) << point.name;
+  }
+}
+
+TEST(Names, NeutralLabelsWithNoCommaOrSlash) {
+  EXPECT_STREQ(trvn::kStageNames[0], "Stage 1");
+  EXPECT_STREQ(trvn::kStageNames[17], "Stage 18");
+  EXPECT_STREQ(trvn::kCharacterNames[0], "Character 1");
+  EXPECT_STREQ(trvn::kCharacterNames[23], "Character 24");
+  EXPECT_STREQ(trvn::SecondName(3), "Character 4 B");
+  EXPECT_STREQ(trvn::SecondName(10), "Character 11 B");
+  EXPECT_EQ(trvn::SecondName(0), nullptr);
+  for (const char* name : trvn::kCharacterNames)
+    EXPECT_EQ(std::string(name).find_first_of(",/"), std::string::npos);
+}
+
+// The game program lists the same features, its own four after them.
+TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
+  const std::string command = std::string(TRVN_BINARY_DIR) + "/bin/trvn --list-features";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0);
+  std::vector<std::string> keys;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    keys.push_back(text.substr(at, text.find('\t', at) - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  const std::vector<std::string> expected = {
+      "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
+      "board_event", "board_automatic", "board_continue", "board_demo_sound", "free_play",
+      "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
+      "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_NE(text.find("skip_intro\tGame\t0\tStraight to the title\tWhen the game starts, and "
+                      "when it is reset, goes straight to the title: the board's memory test, "
+                      "the notices and the introduction are run unseen, in a second or so.\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace velcor
