@@ -1,7 +1,8 @@
 | 32-bit multiply and divide for the C code: the 68000 has only 16-bit forms.
 | Arguments on the stack, result in d0; d0-d1/a0-a1 may change.
 
-        .text
+        .section .fixed,"ax"            | at fixed addresses: tests/translated_cartridge
+        .balign 4                       | translates this code
 | d0 = a x b (low 32 bits)
         .globl  __mulsi3
 __mulsi3:

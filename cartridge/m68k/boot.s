@@ -19,7 +19,8 @@
         .long   fault
         .endr
 
-        .text
+        .section .fixed,"ax"            | at fixed addresses: tests/translated_cartridge
+        .balign 4                       | translates this code
         .globl  reset
 reset:
         move.w  #0x2700,sr              | supervisor, every interrupt masked

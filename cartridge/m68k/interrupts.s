@@ -1,7 +1,8 @@
 | Interrupt entries: save what C may change, call the handler, return.
 | One taken interrupt acknowledges both sources, so level 6 runs both handlers.
 
-        .text
+        .section .fixed,"ax"            | at fixed addresses: tests/translated_cartridge
+        .balign 4                       | translates this code
         .globl  vblank_entry
 vblank_entry:
         movem.l d0-d1/a0-a1,-(sp)

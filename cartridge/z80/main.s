@@ -2,7 +2,8 @@
 ; tune and the voices' volumes.
         .include "sound.inc"
 
-        .text
+        .section .fixed,"x"             ; at fixed addresses: tests/translated_cartridge
+                                        ; translates this code
         .globl  start
 start:
         ld      hl,VARS                 ; clear our variables
