@@ -175,29 +175,6 @@ b162:
   ReturnFromException(m);
 }
 
-// both_entry: OnRaster, then OnVblank.
-void fn_000168(M68K& m) {
-  switch (m.pc) {
-    case 0x168: goto b168;
-    case 0x172: goto b172;
-    case 0x178: goto b178;
-    default: native::NotHere(m, 0x168);
-  }
-b168:
-  if (m.cycles >= m.target) { m.pc = 0x168; return; }
-  SaveScratch(m);
-  m.Interpret(0x16C);  // jsr OnRaster
-  return;
-b172:
-  if (m.cycles >= m.target) { m.pc = 0x172; return; }
-  m.Interpret(0x172);  // jsr OnVblank
-  return;
-b178:
-  if (m.cycles >= m.target) { m.pc = 0x178; return; }
-  RestoreScratch(m);
-  ReturnFromException(m);
-}
-
 // udivmod: d0 / d1, the quotient in d0 and the remainder in d1, one bit a turn.
 void fn_0001A6(M68K& m) {
   switch (m.pc) {
