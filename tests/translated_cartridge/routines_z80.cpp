@@ -11,6 +11,15 @@ namespace {
 constexpr unsigned kXor = 5, kCp = 7;  // Alu operations
 constexpr unsigned kPairBc = 0, kPairDe = 1, kPairHl = 2, kPairSp = 3;
 
+// ei: the routine returns at the next instruction, which the run loop runs before any interrupt.
+void EnableInterrupts(Z80& z, uint16_t next) {
+  ++z.R;
+  z.IFF1 = z.IFF2 = 1;
+  z.eiDelay = 1;
+  z.cycles += 4;
+  z.PC = next;
+}
+
 }  // namespace
 
 // reset: interrupts off, the stack, interrupt mode 1; then start: clears the variables.
@@ -80,11 +89,7 @@ void zfn_0038(Z80& z) {
   z.A = uint8_t(af >> 8);
   z.F = uint8_t(af);
   z.cycles += 10;
-  ++z.R;  // ei
-  z.IFF1 = z.IFF2 = 1;
-  z.eiDelay = 1;
-  z.cycles += 4;
-  z.PC = 0x0042;
+  EnableInterrupts(z, 0x0042);  // ei
 }
 
 // The rest of start after voices_init, and main_loop's call of take_commands.
@@ -108,11 +113,7 @@ b0059:
   ++z.R;  // ld (READY),a
   z.Wr(0xC004, z.A);
   z.cycles += 13;
-  ++z.R;  // ei
-  z.IFF1 = z.IFF2 = 1;
-  z.eiDelay = 1;
-  z.cycles += 4;
-  z.PC = 0x0063;
+  EnableInterrupts(z, 0x0063);  // ei
   return;
 b0063:
   if (z.cycles >= z.target) { z.PC = 0x0063; return; }
