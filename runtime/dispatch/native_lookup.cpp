@@ -1,6 +1,7 @@
 #include "runtime/dispatch/native_lookup.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace velcor {
@@ -22,7 +23,8 @@ void FillZ80Lookup(Z80Lookup& lookup, const Z80Code& code) {
   std::fill(std::begin(lookup.inside), std::end(lookup.inside), 0);
   for (const Z80Entry& e : code.blocks) lookup.routines[e.address] = e.routine;
   for (const BlockRange& r : code.ranges)
-    for (uint32_t a = r.begin; a < r.end && a < 0x10000; ++a) lookup.inside[a] = 1;
+    for (uint32_t a = r.begin; a < r.end && a < std::size(lookup.inside); ++a)
+      lookup.inside[a] = 1;
 }
 
 const NativeLookup& BuildNativeLookup() {
