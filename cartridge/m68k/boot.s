@@ -19,8 +19,9 @@
         .long   fault
         .endr
 
-        .section .fixed,"ax"            | at fixed addresses: tests/translated_cartridge
-        .balign 4                       | translates this code
+| At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"ax"
+        .balign 4
         .globl  reset
 reset:
         move.w  #0x2700,sr              | supervisor, every interrupt masked

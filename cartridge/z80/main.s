@@ -2,8 +2,8 @@
 ; tune and the voices' volumes.
         .include "sound.inc"
 
-        .section .fixed,"x"             ; at fixed addresses: tests/translated_cartridge
-                                        ; translates this code
+; At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"x"
         .globl  start
 start:
         ld      hl,VARS                 ; clear our variables
