@@ -45,16 +45,17 @@ class TranslatedRun : public ::testing::Test {
 // target, so its state differs from theirs at the end of a frame that ends inside a block, and
 // is the same when the tables are empty.
 TEST_F(TranslatedRun, EveryModeGivesTheSameRun) {
-  const std::vector<std::string> modes = {"interp", "blocks", "native"};
-  for (const std::string& cpu : modes) {
+  const bool translated = velcor::HasNativeCode() || velcor::HasZ80Code();
+  for (const std::string cpu : {"interp", "blocks", "native"}) {
     runprogram::Result r = Go(cpu, {"--hash-log", cpu + "_pictures.txt", "--hash-picture",
                                     "--shot-every", "300:" + cpu + "_", "--audio-dump",
                                     cpu + ".wav"});
     EXPECT_EQ(r.code, 0) << cpu;
     EXPECT_EQ(r.err, "") << cpu;
-    EXPECT_EQ(Go(cpu, {"--hash-log", cpu + "_states.txt"}).code, 0) << cpu;
+    if (cpu != "interp" || !translated) {
+      EXPECT_EQ(Go(cpu, {"--hash-log", cpu + "_states.txt"}).code, 0) << cpu;
+    }
   }
-  const bool translated = velcor::HasNativeCode() || velcor::HasZ80Code();
   for (const std::string file : {"_pictures.txt", "_000300.png", "_000600.png", ".wav",
                                  "_states.txt"}) {
     SCOPED_TRACE(file);
