@@ -16,13 +16,12 @@ struct NativeEntry {
   void (*routine)(M68K&);
 };
 
-template <typename Address>
-struct BasicBlockRange {
-  Address begin;
-  Address end;  // exclusive
+// The bytes one block covers, in either table: Z80 ranges hold 16-bit addresses (an end of
+// 0x10000 at most).
+struct BlockRange {
+  uint32_t begin;
+  uint32_t end;  // exclusive
 };
-using BlockRange = BasicBlockRange<uint32_t>;
-using Z80BlockRange = BasicBlockRange<uint16_t>;
 
 struct NativeCode {
   std::span<const NativeEntry> blocks;
@@ -37,7 +36,7 @@ struct Z80Entry {
 
 struct Z80Code {
   std::span<const Z80Entry> blocks;
-  std::span<const Z80BlockRange> ranges;
+  std::span<const BlockRange> ranges;
 };
 
 extern const NativeCode kNativeCode;

@@ -1,7 +1,9 @@
 | 32-bit multiply and divide for the C code: the 68000 has only 16-bit forms.
 | Arguments on the stack, result in d0; d0-d1/a0-a1 may change.
 
-        .text
+| At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"ax"
+        .balign 4
 | d0 = a x b (low 32 bits)
         .globl  __mulsi3
 __mulsi3:

@@ -19,7 +19,9 @@
         .long   fault
         .endr
 
-        .text
+| At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"ax"
+        .balign 4
         .globl  reset
 reset:
         move.w  #0x2700,sr              | supervisor, every interrupt masked

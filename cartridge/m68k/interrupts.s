@@ -1,7 +1,9 @@
 | Interrupt entries: save what C may change, call the handler, return.
 | One taken interrupt acknowledges both sources, so level 6 runs both handlers.
 
-        .text
+| At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"ax"
+        .balign 4
         .globl  vblank_entry
 vblank_entry:
         movem.l d0-d1/a0-a1,-(sp)

@@ -1,5 +1,7 @@
 /* The 68000 program: vectors at 0, code and constants after them; data and
-   variables in work RAM from 0xFF0000, the stack at its top. */
+   variables in work RAM from 0xFF0000, the stack at its top. The assembly code
+   (section .fixed) and main follow the vectors at addresses that the rest of the
+   program does not move. */
 OUTPUT_FORMAT("elf32-m68k")
 ENTRY(reset)
 
@@ -11,6 +13,10 @@ MEMORY {
 SECTIONS {
   .text : {
     KEEP(*(.vectors))
+    . = 0x100;
+    KEEP(*(.fixed))
+    . = ALIGN(4);
+    *(.text.startup .text.startup.*)
     *(.text .text.*)
     *(.rodata .rodata.*)
     . = ALIGN(4);

@@ -1,7 +1,8 @@
 ; Reset and interrupt entries; they must sit at 0x0000 and 0x0038.
         .include "sound.inc"
 
-        .text
+; At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"x"
         .org    0x0000
 reset:
         di

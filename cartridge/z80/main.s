@@ -2,7 +2,8 @@
 ; tune and the voices' volumes.
         .include "sound.inc"
 
-        .text
+; At fixed addresses: tests/translated_cartridge translates this code.
+        .section .fixed,"x"
         .globl  start
 start:
         ld      hl,VARS                 ; clear our variables

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/dispatch/run_hook.h"
+
 namespace velcor {
 
 struct M68K;
@@ -49,7 +51,6 @@ bool HasHook(uint32_t address);
 void SetRewrites(bool check, bool off);
 void AddScratchMemory(uint32_t begin, uint32_t end);
 void Wait(M68K& m, uint64_t cycles, uint32_t flagAddress);
-bool RunHook(M68K& m, uint32_t address);
 bool ReportRewrites();
 
 // Compares one call of a rewrite with the game's routine (--check-rewrites); leaves the game's

@@ -1,6 +1,7 @@
 #include "runtime/dispatch/native_lookup.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace velcor {
@@ -21,8 +22,9 @@ void FillZ80Lookup(Z80Lookup& lookup, const Z80Code& code) {
   std::fill(std::begin(lookup.routines), std::end(lookup.routines), nullptr);
   std::fill(std::begin(lookup.inside), std::end(lookup.inside), 0);
   for (const Z80Entry& e : code.blocks) lookup.routines[e.address] = e.routine;
-  for (const Z80BlockRange& r : code.ranges)
-    for (uint32_t a = r.begin; a < r.end; ++a) lookup.inside[a] = 1;
+  for (const BlockRange& r : code.ranges)
+    for (uint32_t a = r.begin; a < r.end && a < std::size(lookup.inside); ++a)
+      lookup.inside[a] = 1;
 }
 
 const NativeLookup& BuildNativeLookup() {

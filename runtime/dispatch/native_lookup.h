@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/dispatch/not_here.h"
 #include "translated/native_code.h"
 
 namespace velcor {
@@ -35,15 +36,6 @@ const NativeLookup& BuildNativeLookup();
 const Z80Lookup& BuildZ80Lookup();
 
 }  // namespace velcor
-
-namespace velcor::native {
-// A translated routine entered at a PC that is none of its blocks: reports and aborts.
-[[noreturn]] void NotHere(M68K& m, uint32_t routine);
-}  // namespace velcor::native
-
-namespace velcor::z80native {
-[[noreturn]] void NotHere(Z80& z, uint16_t routine);
-}  // namespace velcor::z80native
 
 namespace velcor {
 // Appends to an entries record, compacting it (sorted, no duplicates) whenever it has doubled

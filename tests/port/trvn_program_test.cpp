@@ -11,6 +11,7 @@
 
 #include "tests/port/run_program.h"
 #include "tests/temp_folder.h"
+#include "translated/native_code.h"
 
 namespace {
 
@@ -292,11 +293,19 @@ TEST_F(CartridgeRun, TraceAppendsTheBytesAfterEveryFrame) {
   EXPECT_EQ(File("empty.bin").size(), 0u);
 }
 
+// The report's form follows the tables the program holds: a build with translated code runs
+// native by default and says what ran in the interpreters.
 TEST_F(CartridgeRun, TestSwitchRunAndStats) {
   runprogram::Result r = Go({"--frames", "200", "--test-switch", "50:100", "--stats"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_TRUE(std::regex_match(r.err, std::regex("200 frames in [0-9]+\\.[0-9]{2} s: [0-9]+ a second \\(cpu: [a-z]+\\)\n")))
-      << r.err;
+  const std::string first = "200 frames in [0-9]+\\.[0-9]{2} s: [0-9]+ a second ";
+  const std::string form =
+      velcor::HasNativeCode() || velcor::HasZ80Code()
+          ? first + "\\(cpu: native\\)\nsound driver: [0-9]+ instructions had no translation\n"
+                    "[0-9]+ instructions had no translation and ran in the interpreter \\(about "
+                    "[0-9]+\\.[0-9]{3}% of the run\\)\n"
+          : first + "\\(cpu: interp\\)\n";
+  EXPECT_TRUE(std::regex_match(r.err, std::regex(form))) << r.err;
 }
 
 TEST_F(CartridgeRun, EepromKeepsTheBootCounterBetweenRuns) {

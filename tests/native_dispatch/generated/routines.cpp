@@ -1,11 +1,7 @@
 // Hand-translated routines and tables for program.s, in the shape the translator produces; each
 // routine also counts its entries.
 #include "native_dispatch/entered.h"
-#include "runtime/dispatch/hooks.h"
-#include "runtime/dispatch/native_lookup.h"
-#include "runtime/m68k/m68k.h"
-#include "runtime/m68k/m68k_native.h"
-#include "translated/native_code.h"
+#include "translated/contract.h"
 
 namespace velcor {
 

@@ -1,9 +1,7 @@
 // Hand-translated sound routines and their table for program_z80.s; each routine also counts its
 // entries.
 #include "native_dispatch/entered.h"
-#include "runtime/dispatch/native_lookup.h"
-#include "runtime/z80/z80.h"
-#include "translated/native_code.h"
+#include "translated/contract.h"
 
 using velcor::Z80;
 namespace z80flag = velcor::z80flag;
@@ -73,7 +71,7 @@ namespace {
 constexpr Z80Entry kZ80Blocks[] = {
     {0x0000, zfn_0000}, {0x0002, zfn_0000}, {0x0008, zfn_0000}, {0x000B, zfn_0000}, {0x0010, zfn_0010},
 };
-constexpr Z80BlockRange kZ80Ranges[] = {
+constexpr BlockRange kZ80Ranges[] = {
     {0x0000, 0x0002}, {0x0002, 0x0008}, {0x0008, 0x000B}, {0x000B, 0x000D}, {0x0010, 0x0012},
 };
 }  // namespace
