@@ -12,6 +12,7 @@
 #include "runtime/state/archive.h"
 #include "shared/feature_list.h"
 #include "tests/game/game_fixture.h"
+#include "runtime/dispatch/native_lookup.h"
 #include "translated/native_code.h"
 
 namespace velcor {
@@ -106,11 +107,13 @@ TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
   }
   EXPECT_EQ(hooks, 7);
   EXPECT_EQ(HookPoints().size(), 54u);
-  // A build with translated code has a hook point at each of them.
-  if (!kNativeCode.hooks.empty()) {
-    std::set<uint32_t> translated(kNativeCode.hooks.begin(), kNativeCode.hooks.end());
-    for (const HookPoint& point : HookPoints())
-      EXPECT_TRUE(translated.count(point.address)) << point.name;
+  // Where the build's translated code covers one of them, its tables list it as a hook point
+  // (the game's own translation covers all; the cartridge's fixture none).
+  const NativeLookup& lookup = BuildNativeLookup();
+  const std::set<uint32_t> translated(kNativeCode.hooks.begin(), kNativeCode.hooks.end());
+  for (const HookPoint& point : HookPoints()) {
+    const bool covered = lookup.Inside(point.address) || lookup.RoutineAt(point.address);
+    EXPECT_TRUE(!covered || translated.count(point.address)) << point.name;
   }
 }
 
