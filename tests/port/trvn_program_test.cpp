@@ -160,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{{"--rom", "{}/missing.zip"}, "there is no {}/missing.zip"},
         StartFailure{{"--rom", "{}/damaged.zip"}, "{}/damaged.zip is not a zip file"},
         StartFailure{{"--rom", "{cartridge}", "--cpu", "fast"}, "--cpu: native, blocks, interp or check", true},
-        StartFailure{{"--rom", "{cartridge}", "--sound", "loud"},
-                     "--sound: this game's sound program is not one there is a driver for", true},
+        StartFailure{{"--rom", "{cartridge}", "--sound", "loud"}, "--sound: driver, z80 or check", true},
         StartFailure{{"--rom", "{cartridge}", "--movie", "{}/none.txt"},
                      "cannot read the movie {}/none.txt", true},
         // A movie that is a folder cannot be read either.
