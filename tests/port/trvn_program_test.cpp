@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -244,6 +246,27 @@ TEST_F(CartridgeRun, AudioDumpIsAWavOfTheRunsSound) {
   bool sound = false;
   for (size_t i = 44; i < wav.size() && !sound; i++) sound = wav[i] != 0;
   EXPECT_TRUE(sound);
+}
+
+TEST_F(CartridgeRun, TheSoundDriverPlaysTheTuneAndRepeatsItself) {
+  // The 68000 sends the tune at frame 30: the driver plays it from the sound program's tables.
+  for (const char* name : {"a.wav", "b.wav"})
+    EXPECT_EQ(Go({"--sound", "driver", "--frames", "300", "--audio-dump", name}).code, 0);
+  const std::string a = File("a.wav"), b = File("b.wav");
+  ASSERT_GT(a.size(), 44u);
+  EXPECT_EQ(a, b);
+  int loudest = 0;
+  for (size_t i = 44; i + 1 < a.size(); i += 2)
+    loudest = std::max(loudest, std::abs(int(int16_t(uint8_t(a[i]) | uint8_t(a[i + 1]) << 8))));
+  EXPECT_GT(loudest, 4000);
+}
+
+TEST_F(CartridgeRun, TheSoundCheckReportsTheFirstDifferenceAndEndsWith3) {
+  // The cartridge's own Z80 program is not the driver: their first writes differ.
+  runprogram::Result r = Go({"--sound", "check", "--frames", "60"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_THAT(r.err, ::testing::StartsWith("sound driver differs from the Z80 at chip write 0 (frame "));
+  EXPECT_THAT(r.err, ::testing::HasSubstr("\n  Z80 stereo "));
 }
 
 TEST_F(CartridgeRun, RecordedMovieReplaysTheSameRun) {
