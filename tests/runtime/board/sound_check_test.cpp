@@ -257,6 +257,18 @@ TEST(SoundDriverSide, ReleaseResetsTheDriverAndABoardResetLeavesIt) {
   EXPECT_EQ(d.state.tempoOffset, 5) << "the Z80 side never resets the driver";
 }
 
+TEST(SoundDriverSide, ABoardWithoutADriverRunsSilentOnEitherDriverSide) {
+  // The frontend refuses these sides without a driver; the board still never calls one.
+  for (Machine::SoundSide side : {Machine::SoundSide::Driver, Machine::SoundSide::Check}) {
+    TinyBoard b;
+    b->soundSide = side;
+    b.ReleaseSound();
+    for (int f = 0; f < 3; ++f) b->RunFrame();
+    EXPECT_EQ(b->chipWritesCompared, 0u);
+    EXPECT_EQ(b->QueuedWrites(), 0u);
+  }
+}
+
 TEST(SoundDriverSide, TheStateCarriesTheDriversSection) {
   CheckBoard with;
   TinyBoard without;

@@ -352,5 +352,37 @@ TEST(SoundDriverState, DamagedSectionsAreRefusedOrMended) {
   EXPECT_FALSE(load.ok);
 }
 
+TEST(SoundDriverRobust, WhateverTheTablesHoldEveryReadStaysInsideTheRom) {
+  // Headers, sequences, samples and instruments of random bytes, the ROM's last bytes among
+  // them; the reads are bounded (the sanitizer build watches the ROM's vector).
+  uint32_t x = 12345;
+  auto next = [&x] { return x = x * 1664525 + 1013904223, uint8_t(x >> 24); };
+  for (int round = 0; round < 4; ++round) {
+    FixtureRom rom;
+    for (uint32_t a = 0x4000; a < 0x8000; ++a) rom.bytes[a] = next();
+    rom.Put(kFixtureCommandHeader, {0x00, 0x40, next(), next(), 0});
+    rom.Le(0x3FE2, 0x7FF8);  // the sample table at the very end
+    DriverRig rig(rom.bytes);
+    rig.StartPaced();
+    rig->stereo = round & 1;
+    for (int step = 0; step < 3000; ++step) {
+      switch (next() % 4) {
+        case 0: {
+          std::vector<uint8_t> e(16);
+          for (uint8_t& b : e) b = next();
+          if (e[0] == 0xFF && e[1] == 0) e[1] = 1;  // keep the tracks
+          std::memcpy(rig.shared, e.data(), 16);
+          rig->TakeCommand();
+          rig->Do(SoundDriver::kCommand);
+          break;
+        }
+        case 1: rig.AdpcmPass(); break;
+        default: rig.Tick(); break;
+      }
+    }
+    for (const SoundDriver::Track& t : rig->state.music) EXPECT_LE(t.envelope, SoundDriver::kOff);
+  }
+}
+
 }  // namespace
 }  // namespace velcor::testing
