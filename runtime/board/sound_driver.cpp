@@ -2,15 +2,17 @@
 // start-up, special commands, the master fades and silencing.
 #include "runtime/board/sound_driver.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "runtime/board/sound_driver_map.h"
 #include "runtime/diagnostics.h"
 
 namespace velcor {
+
+using namespace sound_map;
 
 namespace {
 
@@ -18,29 +20,11 @@ constexpr char kVersion[] = "2.01b /CPS2      1996  /APRIL";
 constexpr uint32_t kVersionAt = 0x16;
 constexpr size_t kMinimumRom = 0x8000;
 
-// Shared RAM (offsets from Z80 0xC000).
-constexpr unsigned kCommandFlag = 0x0F;
-constexpr unsigned kCommandsOn = 0xFFD;  // 0x88 lets commands and the stereo byte be read
-constexpr unsigned kStereoByte = 0xFFE;
-constexpr unsigned kHandshake = 0xFFF;   // 0x77 from the driver, 0xFF from the 68000
 constexpr uint8_t kCommandsOnMark = 0x88;
 constexpr uint8_t kResetMark = 0x77;
 constexpr uint8_t kStartMark = 0xFF;
-
-// Sound ROM.
-constexpr uint32_t kStartRegisters = 0xD5;
-constexpr uint32_t kStartValues = 0xE1;
 constexpr unsigned kStartWritesMax = kStartValues - kStartRegisters;  // the list's own room
 constexpr uint8_t kLastStartRegister = 0xE3;
-constexpr uint32_t kCommandHeaderAt = 0x3FE0;
-constexpr uint32_t kLevels = 0x3785;
-
-// Sound chip.
-constexpr uint8_t kEchoLevel = 0xBA;
-constexpr uint8_t kEchoEnd = 0xD9;
-constexpr uint16_t kEchoEndStart = 1370;
-
-int SetBits(uint32_t v) { return std::popcount(v); }
 
 }  // namespace
 
@@ -236,15 +220,10 @@ void SoundDriver::Special(const uint8_t* entry) {
         if (!s.effects[c].state) Silence(c);
       }
       break;
-    case 6: case 7: {
-      const bool falling = op == 7;
-      if (s.fadeBMode == 0) s.fadeBLevel = falling ? 0xFFFF : 0;
-      s.fadeBMode = falling ? 0xFF : 1;
-      const uint16_t step = uint16_t(entry[3] << 8 | entry[4]);
-      s.fadeBStep = falling ? uint16_t(-step) : step;
+    case 6: case 7:
+      StartFade(s.fadeBMode, s.fadeBLevel, s.fadeBStep, op == 7, entry);
       s.fadeBTarget = RomLe16(kLevels + (entry[2] & 0xFE));
       break;
-    }
     case 8: {
       Spend(17 * SetBits(entry[4]) + 660);
       const int16_t offset = int16_t(entry[4] * 873 / 256);
@@ -256,17 +235,22 @@ void SoundDriver::Special(const uint8_t* entry) {
       s.pitchShift = entry[3] == 0xFF ? int16_t(-shift) : shift;
       break;
     }
-    case 12: case 13: {
-      const bool falling = op == 13;
-      if (s.fadeAMode == 0) s.fadeALevel = falling ? 0xFFFF : 0;
-      s.fadeAMode = falling ? 0xFF : 1;
-      const uint16_t step = uint16_t(entry[3] << 8 | entry[4]);
-      s.fadeAStep = falling ? uint16_t(-step) : step;
+    case 12: case 13:
+      StartFade(s.fadeAMode, s.fadeALevel, s.fadeAStep, op == 13, entry);
       break;
-    }
     default:
       break;
   }
+}
+
+// A fade rising from silence or falling from full by the big-endian step in bytes 3-4; one
+// already running goes on from its level.
+void SoundDriver::StartFade(uint8_t& mode, uint16_t& level, uint16_t& step, bool falling,
+                            const uint8_t* entry) {
+  if (mode == 0) level = falling ? 0xFFFF : 0;
+  mode = falling ? 0xFF : 1;
+  const uint16_t by = uint16_t(entry[3] << 8 | entry[4]);
+  step = falling ? uint16_t(-by) : by;
 }
 
 void SoundDriver::Fades() {
@@ -301,9 +285,9 @@ void SoundDriver::Fades() {
 
 void SoundDriver::Silence(uint8_t v) {
   Emit(uint8_t(kEchoLevel + v), 0, 200);
-  Emit(uint8_t(8 * v + 6), 0, 100);
-  Emit(uint8_t(8 * v + 2), 0, 100);
-  Emit(uint8_t(8 * v + 2), 0x1000, 100);
+  Emit(VoiceRegister(v, kVoiceVolume), 0, 100);
+  Emit(VoiceRegister(v, kVoiceRate), 0, 100);
+  Emit(VoiceRegister(v, kVoiceRate), 0x1000, 100);
 }
 
 void SoundDriver::SilenceAll() {

@@ -176,6 +176,8 @@ class SoundDriver {
   void StartUp();
   void Command();
   void Special(const uint8_t* entry);
+  void StartFade(uint8_t& mode, uint16_t& level, uint16_t& step, bool falling,
+                 const uint8_t* entry);
   void Fades();
   void SilenceAll();
   void Silence(uint8_t voice);

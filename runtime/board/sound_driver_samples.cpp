@@ -1,34 +1,15 @@
 // The sound driver's one-shot sounds: sample effects on a PCM voice, run in the effect track of
 // their channel, and ADPCM sounds on the chip's three ADPCM channels.
-#include <algorithm>
-#include <bit>
-
 #include "runtime/board/sound_driver.h"
+#include "runtime/board/sound_driver_map.h"
 
 namespace velcor {
 
+using namespace sound_map;
+
 namespace {
 
-constexpr uint32_t kVolumeValues = 0x3685;
-constexpr uint32_t kLevels = 0x3785;
-constexpr uint32_t kVolumeCurve = 0x3885;
-constexpr uint32_t kAttackRates = 0x3985;
-constexpr uint32_t kDecayRates = 0x3A05;
-constexpr uint32_t kSampleTableAt = 0x3FE2;
-constexpr uint32_t kInstrumentTables = 0x3FE4;
-
-// ADPCM channel c's registers.
-constexpr uint8_t kAdpcmStart = 0xCA;   // + 4c
-constexpr uint8_t kAdpcmEnd = 0xCB;     // + 4c
-constexpr uint8_t kAdpcmBank = 0xCC;    // + 4c
-constexpr uint8_t kAdpcmVolume = 0xCD;  // + 4c
-constexpr uint8_t kAdpcmKey = 0xD6;     // + c
-constexpr uint8_t kAdpcmPan = 0x90;     // + c
-constexpr uint16_t kPanValue = 0x110;
-constexpr uint8_t kMono = 16;
-constexpr uint16_t kAdpcmStep = 64;
-
-int SetBits(uint32_t v) { return std::popcount(v); }
+constexpr uint16_t kAdpcmStep = 64;  // sample length an ADPCM tick plays
 
 }  // namespace
 
@@ -186,7 +167,7 @@ void SoundDriver::RunAdpcm(Adpcm& a) {
     p = a.pan.Position();
   }
   if (!state.stereo) p = kMono;
-  if (!paced) sharedRam_[5] = p;
+  if (!paced) sharedRam_[kPanShown] = p;
   Emit(uint8_t(kAdpcmPan + c), uint16_t(kPanValue + p), 100);
 }
 

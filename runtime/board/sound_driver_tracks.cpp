@@ -1,40 +1,15 @@
 // The sound driver's music and effect tracks: starting them, the stereo movement, the sequence
 // commands and the per-tick update of envelope, glide, modulation, volume and pitch.
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "runtime/board/sound_driver.h"
+#include "runtime/board/sound_driver_map.h"
 
 namespace velcor {
 
+using namespace sound_map;
+
 namespace {
-
-// Sound ROM tables.
-constexpr uint32_t kOctaveShift = 0x2183;   // byte per semitone
-constexpr uint32_t kOctaveFirst = 0x21EF;   // byte per octave shift
-constexpr uint32_t kBaseRates = 0x21F8;     // word per semitone
-constexpr uint32_t kFineRates = 0x23A8;     // 256 bytes per semitone of the octave
-constexpr uint32_t kVolumeValues = 0x3685;
-constexpr uint32_t kLevels = 0x3785;
-constexpr uint32_t kVolumeCurve = 0x3885;
-constexpr uint32_t kAttackRates = 0x3985;
-constexpr uint32_t kDecayRates = 0x3A05;
-constexpr uint32_t kModulationSpeeds = 0x3A85;
-constexpr uint32_t kPitchDepths = 0x3B85;
-constexpr uint32_t kVolumeDepths = 0x3C85;
-constexpr uint32_t kDetunes = 0x3D85;
-constexpr uint32_t kSampleTableAt = 0x3FE2;
-constexpr uint32_t kInstrumentTables = 0x3FE4;
-
-// Sound chip.
-constexpr uint8_t kPanBase = 0x80;
-constexpr uint16_t kPanValue = 0x110;  // + position 0..32
-constexpr uint8_t kEchoLevel = 0xBA;
-constexpr uint8_t kEchoEnd = 0xD9;
-constexpr uint8_t kEchoEndLow = 0xE3;
-constexpr uint8_t kEchoFeedback = 0x93;
-constexpr uint8_t kMono = 16;
 
 // Track flags.
 constexpr uint8_t kPitchDue = 0x01;
@@ -47,8 +22,6 @@ constexpr uint8_t kMirror = 0x40;
 constexpr uint8_t kNegate = 0x80;
 
 constexpr unsigned kCommandsPerRead = 100000;
-
-int SetBits(uint32_t v) { return std::popcount(v); }
 
 // Operand bytes of a sequence command from 0xC0 on.
 unsigned OperandBytes(uint8_t op) {
@@ -221,7 +194,7 @@ bool SoundDriver::MovePan(Pan& pan) {
 
 void SoundDriver::PlacePan(Track& t) {
   const uint8_t p = state.stereo ? t.pan.Position() : kMono;
-  if (!paced) sharedRam_[5] = p;
+  if (!paced) sharedRam_[kPanShown] = p;
   Emit(uint8_t(kPanBase + channel_), uint16_t(kPanValue + p), 100);
 }
 
@@ -459,7 +432,7 @@ bool SoundDriver::RunCommand(Track& t, uint8_t op) {
     case 0xE3: t.priority = a; break;
     case 0xE4: {
       const uint16_t end = uint16_t(a << 8 | b);
-      if (end < state.echoEnd) Emit(kEchoEndLow, 0, 100);
+      if (end < state.echoEnd) Emit(kEchoEndLower, 0, 100);
       state.echoEnd = end;
       Emit(kEchoEnd, end, 100);
       break;
@@ -522,13 +495,10 @@ void SoundDriver::Note(Track& t, uint8_t v) {
 }
 
 void SoundDriver::Update(Track& t) {
-  const uint8_t c = channel_;
   Spend(400);
   if (!t.pan.Still()) {
     MovePan(t.pan);
-    const uint8_t p = state.stereo ? t.pan.Position() : kMono;
-    if (!paced) sharedRam_[5] = p;
-    Emit(uint8_t(kPanBase + c), uint16_t(kPanValue + p), 100);
+    PlacePan(t);
   }
   const uint32_t r = spent_;
   spent_ = r + 720;
@@ -613,7 +583,7 @@ void SoundDriver::UpdateVolume(Track& t, uint16_t m, uint32_t r) {
     h = h * s.fadeALevel / 65536;
   }
   Spend(17 * SetBits(h));
-  Emit(uint8_t(8 * channel_ + 6), uint16_t(h * t.volume / 65536), 760);
+  Emit(VoiceRegister(channel_, kVoiceVolume), uint16_t(h * t.volume / 65536), 760);
 }
 
 void SoundDriver::UpdatePitch(Track& t, uint16_t m) {
@@ -640,18 +610,18 @@ void SoundDriver::UpdatePitch(Track& t, uint16_t m) {
   const uint8_t f = Rom8(kFineRates + 256 * ((semitone - Rom8(kOctaveFirst + shift)) & 0xFF) +
                          (b & 0xFF));
   const uint16_t rate = uint16_t(RomLe16(kBaseRates + 2 * semitone) + (uint32_t(f) << (shift & 31)));
-  Emit(uint8_t(8 * channel_ + 2), rate, 100);
+  Emit(VoiceRegister(channel_, kVoiceRate), rate, 100);
   t.flags &= uint8_t(~kPitchDue);
 }
 
 void SoundDriver::KeyOn(Track& t) {
   const uint8_t c = channel_;
   t.flags |= kPitchDue;
-  Emit(uint8_t(8 * c + 6), 0, 100);
-  Emit(uint8_t(8 * c + 2), 0, 100);
+  Emit(VoiceRegister(c, kVoiceVolume), 0, 100);
+  Emit(VoiceRegister(c, kVoiceRate), 0, 100);
   Emit(uint8_t(kEchoLevel + c), t.echoLevel, 100);
-  Emit(uint8_t(8 * c + 1), t.sampleStart, 100);
-  Emit(uint8_t(8 * c + 3), 0x8000, 100);
+  Emit(VoiceRegister(c, kVoiceAddress), t.sampleStart, 100);
+  Emit(VoiceRegister(c, kVoicePhase), 0x8000, 100);
 }
 
 void SoundDriver::SetVolume(Track& t) {
@@ -708,15 +678,16 @@ void SoundDriver::SetSample(Track& t, uint16_t sample) {
   const uint16_t start = RomLe16(d + 1);
   const uint16_t loop = RomLe16(d + 3);
   const uint16_t end = RomLe16(d + 5);
-  write_(uint8_t(8 * c + 6), 0, before + 1100);
+  write_(VoiceRegister(c, kVoiceVolume), 0, before + 1100);
   spent_ = 0;
-  Emit(uint8_t(8 * c + 2), 0, 100);
+  Emit(VoiceRegister(c, kVoiceRate), 0, 100);
   t.sampleStart = start;
-  Emit(uint8_t(8 * c + 1), start, 100);
-  Emit(uint8_t(8 * c + 5), end, 100);
+  Emit(VoiceRegister(c, kVoiceAddress), start, 100);
+  Emit(VoiceRegister(c, kVoiceEnd), end, 100);
   t.rootOffset = uint8_t(60 - Rom8(d + 7));
-  Emit(uint8_t(8 * c + 4), uint16_t(end - loop), 100);
-  Emit(uint8_t((8 * c - 8) & 0x7F), uint16_t(0x8000 + bank), 100);
+  Emit(VoiceRegister(c, kVoiceLoop), uint16_t(end - loop), 100);
+  // The chip takes voice c's bank in the previous voice's slot 0.
+  Emit(VoiceRegister((c - 1) & 15, 0), uint16_t(0x8000 + bank), 100);
 }
 
 void SoundDriver::EndEffect(Track& t) {
