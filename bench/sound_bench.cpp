@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   const double driver = Run(set, Way::Driver, frames);
   std::printf("sound side, %ld frames, microseconds a frame:\n", frames);
   std::printf("  Z80 (interpreted) %8.1f   its own part %8.1f\n", z80 * 1e6, (z80 - held) * 1e6);
-  std::printf("  driver            %8.1f   its own part %8.1f\n", driver * 1e6, (driver - held) * 1e6);
+  std::printf("  driver            %8.1f   its own part %8.1f\n", driver * 1e6,
+              (driver - held) * 1e6);
   std::printf("  chip alone        %8.1f\n", held * 1e6);
   return 0;
 }

@@ -87,9 +87,13 @@ void VolumeTables(Bytes& b) {
 
 // Sample entries: bank, start, loop start, end (little-endian words), root note.
 void SampleTable(Bytes& b) {
-  struct Entry { uint32_t at; unsigned loop, length; uint8_t root; };
+  struct Entry {
+    uint32_t at;
+    unsigned loop, length;
+    uint8_t root;
+  };
   const Entry entries[] = {
-      {kSineAt, 0, 128, 60},     {kSquareAt, 0, 128, 60}, {kTriangleAt, 0, 128, 60},
+      {kSineAt, 0, 128, 60},         {kSquareAt, 0, 128, 60},   {kTriangleAt, 0, 128, 60},
       {kDrumAt, 0x1000, 0x1040, 66}, {kNoiseAt, 0, 0x4000, 66},
   };
   Le16(b, kSampleTableAt, kSampleTable);
@@ -116,24 +120,33 @@ void Instruments(Bytes& b) {
   };
   for (unsigned k = 0; k < 128; k++) Le16(b, kInstrumentTables + 2 * k, kInstruments);
   for (size_t i = 0; i < std::size(instruments); i++)
-    std::copy(std::begin(instruments[i]), std::end(instruments[i]), b.begin() + ptrdiff_t(kInstruments + 8 * i));
+    std::copy(std::begin(instruments[i]), std::end(instruments[i]),
+              b.begin() + ptrdiff_t(kInstruments + 8 * i));
 }
 
 // A sample effect on channel c: priority, time and gate in ticks, volume index, sample (bit 15:
 // instrument k of table 0), note, fine pitch.
 Bytes SampleEffect(uint8_t c, uint8_t priority, unsigned time, unsigned gate, uint8_t volume,
                    unsigned sample, uint8_t note) {
-  return {uint8_t(0x80 + c), priority, uint8_t(time >> 8), uint8_t(time), uint8_t(gate >> 8),
-          uint8_t(gate), volume, uint8_t(sample >> 8), uint8_t(sample), note, 0};
+  return {uint8_t(0x80 + c),
+          priority,
+          uint8_t(time >> 8),
+          uint8_t(time),
+          uint8_t(gate >> 8),
+          uint8_t(gate),
+          volume,
+          uint8_t(sample >> 8),
+          uint8_t(sample),
+          note,
+          0};
 }
 
 // The tune's tracks, as the Z80 program's rows: melody, bass and beat, 30 of its ticks a row
 // (a wait of 30 at a tempo of 4 waits a sequence tick).
 constexpr uint8_t kRows[][4] = {
-    {13, 1, 1, 30}, {17, 0, 0, 30}, {20, 0, 1, 30}, {25, 0, 0, 30}, {24, 8, 1, 30},
-    {20, 0, 0, 30}, {17, 0, 1, 30}, {20, 0, 0, 30}, {22, 6, 1, 30}, {18, 0, 0, 30},
-    {13, 0, 1, 30}, {18, 0, 0, 30}, {20, 8, 1, 30}, {0, 0, 0, 30},  {20, 0, 1, 30},
-    {25, 1, 1, 90},
+    {13, 1, 1, 30}, {17, 0, 0, 30}, {20, 0, 1, 30}, {25, 0, 0, 30}, {24, 8, 1, 30}, {20, 0, 0, 30},
+    {17, 0, 1, 30}, {20, 0, 0, 30}, {22, 6, 1, 30}, {18, 0, 0, 30}, {13, 0, 1, 30}, {18, 0, 0, 30},
+    {20, 8, 1, 30}, {0, 0, 0, 30},  {20, 0, 1, 30}, {25, 1, 1, 90},
 };
 
 // One track: set-up, then a note at each row whose column is not 0, held until the next.

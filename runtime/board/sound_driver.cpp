@@ -36,7 +36,9 @@ bool SoundDriver::Knows(const std::vector<uint8_t>& soundRom) {
 
 SoundDriver::SoundDriver(const std::vector<uint8_t>& soundRom, uint8_t* sharedRam,
                          WriteFunction write)
-    : rom_(soundRom.data()), romSize_(soundRom.size()), sharedRam_(sharedRam),
+    : rom_(soundRom.data()),
+      romSize_(soundRom.size()),
+      sharedRam_(sharedRam),
       write_(std::move(write)) {
   state.startupCountdown = 2;
   sharedRam_[kHandshake] = kResetMark;
@@ -56,7 +58,8 @@ void SoundDriver::Interrupt() {
   }
   ++s.tickCount;
   switch (s.tickCount & 3) {
-    case 1: case 3: ++s.commandPolls; break;
+    case 1:
+    case 3: ++s.commandPolls; break;
     case 2: ++s.adpcmTicks; break;
     default: ++s.sequenceTicks; break;
   }
@@ -202,9 +205,7 @@ void SoundDriver::Special(const uint8_t* entry) {
         EndEffect(s.effects[entry[4]]);
       }
       break;
-    case 3:
-      StopAdpcm();
-      break;
+    case 3: StopAdpcm(); break;
     case 4:
       if (entry[4] <= 2 && s.adpcm[entry[4]].left) {
         const uint8_t c = entry[4];
@@ -220,7 +221,8 @@ void SoundDriver::Special(const uint8_t* entry) {
         if (!s.effects[c].state) Silence(c);
       }
       break;
-    case 6: case 7:
+    case 6:
+    case 7:
       StartFade(s.fadeBMode, s.fadeBLevel, s.fadeBStep, op == 7, entry);
       s.fadeBTarget = RomLe16(kLevels + (entry[2] & 0xFE));
       break;
@@ -235,11 +237,9 @@ void SoundDriver::Special(const uint8_t* entry) {
       s.pitchShift = entry[3] == 0xFF ? int16_t(-shift) : shift;
       break;
     }
-    case 12: case 13:
-      StartFade(s.fadeAMode, s.fadeALevel, s.fadeAStep, op == 13, entry);
-      break;
-    default:
-      break;
+    case 12:
+    case 13: StartFade(s.fadeAMode, s.fadeALevel, s.fadeAStep, op == 13, entry); break;
+    default: break;
   }
 }
 

@@ -19,7 +19,7 @@ class SoundDriver {
 
   // Stereo position movement: 12 bytes, the save-state layout.
   struct Pan {
-    uint8_t mode = 0;     // 0 bounce, 1 move once, 2 move then sweep; bit 7: still
+    uint8_t mode = 0;  // 0 bounce, 1 move once, 2 move then sweep; bit 7: still
     uint8_t reserved0 = 0;
     uint16_t at = 0;      // position x 256, position 0..32, 16 the centre
     int8_t step = 0;      // bounce amplitude
@@ -91,7 +91,7 @@ class SoundDriver {
     uint8_t repeats = 0;   // 0x80 when the sound repeats
     uint8_t priority = 0;
     uint8_t reserved0 = 0;
-    uint16_t left = 0;     // length still to play; 0 = free
+    uint16_t left = 0;  // length still to play; 0 = free
     uint16_t length = 0;
     uint16_t volume = 0;
     uint8_t bank = 0;

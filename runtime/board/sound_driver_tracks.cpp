@@ -26,9 +26,23 @@ constexpr unsigned kCommandsPerRead = 100000;
 // Operand bytes of a sequence command from 0xC0 on.
 unsigned OperandBytes(uint8_t op) {
   switch (op) {
-    case 0xC0: case 0xCA: case 0xCB: case 0xD0: case 0xD1: case 0xD2: case 0xD3: return 0;
-    case 0xC1: case 0xCC: case 0xCD: case 0xCE: case 0xD8: case 0xD9: case 0xDA: case 0xDB:
-    case 0xE4: case 0xE5: return 2;
+    case 0xC0:
+    case 0xCA:
+    case 0xCB:
+    case 0xD0:
+    case 0xD1:
+    case 0xD2:
+    case 0xD3: return 0;
+    case 0xC1:
+    case 0xCC:
+    case 0xCD:
+    case 0xCE:
+    case 0xD8:
+    case 0xD9:
+    case 0xDA:
+    case 0xDB:
+    case 0xE4:
+    case 0xE5: return 2;
     default: return op >= 0xE7 ? 0 : 1;
   }
 }
@@ -134,7 +148,8 @@ bool SoundDriver::SetUpPan(Pan& pan, const uint8_t* command) {
       pan.target = low ? up : down;
       pan.speed = low ? speed1 : uint16_t(-speed1);
       break;
-    case 3: case 7:
+    case 3:
+    case 7:
       pan.mode = 1;
       pan.target = up;
       pan.speed = speed1;
@@ -382,8 +397,14 @@ bool SoundDriver::RunCommand(Track& t, uint8_t op) {
     case 0xCF:
       t.place = !musicPass_ && a <= 15 ? state.effects[a].start : state.music[a & 15].start;
       break;
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3: t.loopPoints[op & 3] = t.place; break;
-    case 0xD4: case 0xD5: case 0xD6: case 0xD7: {
+    case 0xD0:
+    case 0xD1:
+    case 0xD2:
+    case 0xD3: t.loopPoints[op & 3] = t.place; break;
+    case 0xD4:
+    case 0xD5:
+    case 0xD6:
+    case 0xD7: {
       uint8_t& counter = t.loopCounters[op & 3];
       if (a == 0) {
         t.place = t.loopPoints[op & 3];
@@ -395,7 +416,10 @@ bool SoundDriver::RunCommand(Track& t, uint8_t op) {
       }
       break;
     }
-    case 0xD8: case 0xD9: case 0xDA: case 0xDB:
+    case 0xD8:
+    case 0xD9:
+    case 0xDA:
+    case 0xDB:
       if (t.loopCounters[op & 3] == 1) {
         t.loopCounters[op & 3] = 0;
         jump();
@@ -419,7 +443,9 @@ bool SoundDriver::RunCommand(Track& t, uint8_t op) {
       t.relativeVolume = Keep(uint8_t(a + uint8_t(t.relativeVolume)));
       SetVolume(t);
       break;
-    case 0xE0: t.flags = uint8_t((t.flags & ~kModulationRestart) | (a & 1 ? kModulationRestart : 0)); break;
+    case 0xE0:
+      t.flags = uint8_t((t.flags & ~kModulationRestart) | (a & 1 ? kModulationRestart : 0));
+      break;
     case 0xE1:
       t.modulationSpeed = Table(kModulationSpeeds, a);
       t.flags |= kPitchDue;
@@ -439,11 +465,8 @@ bool SoundDriver::RunCommand(Track& t, uint8_t op) {
     }
     case 0xE5: Emit(kEchoFeedback, uint16_t(a << 8 | b), 100); break;
     case 0xE6: t.echoLevel = uint16_t(4 * RomLe16(kVolumeValues + 2 * a)); break;
-    case 0xFF:
-      EndTrack(t);
-      return false;
-    default:
-      break;
+    case 0xFF: EndTrack(t); return false;
+    default: break;
   }
   return true;
 }
@@ -465,7 +488,8 @@ void SoundDriver::Note(Track& t, uint8_t v) {
   if ((t.glideStep & 0xFF) && (t.targetPitch >> 8) != 0xFF && t.targetPitch != note) {
     t.glideState = 0xFF;
     const bool down = note < t.targetPitch;
-    if ((down && t.glideStep > 0) || (!down && t.glideStep < 0)) t.glideStep = int16_t(-t.glideStep);
+    if ((down && t.glideStep > 0) || (!down && t.glideStep < 0))
+      t.glideStep = int16_t(-t.glideStep);
     t.pitch = t.targetPitch;
   } else {
     t.pitch = note;
@@ -543,7 +567,8 @@ void SoundDriver::Update(Track& t) {
         t.level = t.sustainLevel;
       }
       break;
-    case kSustainDecay: case kRelease:
+    case kSustainDecay:
+    case kRelease:
       if (t.level > t.envelopeRate) {
         t.level = uint16_t(t.level - t.envelopeRate);
       } else {
@@ -551,9 +576,7 @@ void SoundDriver::Update(Track& t) {
         t.level = 0;
       }
       break;
-    default:
-      t.flags &= uint8_t(~kPitchDue);
-      return;
+    default: t.flags &= uint8_t(~kPitchDue); return;
   }
   if (effectHolds_) {
     t.flags &= uint8_t(~kPitchDue);
@@ -607,9 +630,10 @@ void SoundDriver::UpdatePitch(Track& t, uint16_t m) {
   else if (b >= 0xC000) semitone += 108;
   semitone &= 0xFF;
   const uint8_t shift = Rom8(kOctaveShift + semitone);
-  const uint8_t f = Rom8(kFineRates + 256 * ((semitone - Rom8(kOctaveFirst + shift)) & 0xFF) +
-                         (b & 0xFF));
-  const uint16_t rate = uint16_t(RomLe16(kBaseRates + 2 * semitone) + (uint32_t(f) << (shift & 31)));
+  const uint8_t f =
+      Rom8(kFineRates + 256 * ((semitone - Rom8(kOctaveFirst + shift)) & 0xFF) + (b & 0xFF));
+  const uint16_t rate =
+      uint16_t(RomLe16(kBaseRates + 2 * semitone) + (uint32_t(f) << (shift & 31)));
   Emit(VoiceRegister(channel_, kVoiceRate), rate, 100);
   t.flags &= uint8_t(~kPitchDue);
 }

@@ -161,10 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartFailure{{"--rom", "{}/missing.zip"}, "there is no {}/missing.zip"},
         StartFailure{{"--rom", "{}/damaged.zip"}, "{}/damaged.zip is not a zip file"},
-        StartFailure{{"--rom", "{cartridge}", "--cpu", "fast"}, "--cpu: native, blocks, interp or check", true},
-        StartFailure{{"--rom", "{cartridge}", "--sound", "loud"}, "--sound: driver, z80 or check", true},
+        StartFailure{{"--rom", "{cartridge}", "--cpu", "fast"},
+                     "--cpu: native, blocks, interp or check",
+                     true},
+        StartFailure{
+            {"--rom", "{cartridge}", "--sound", "loud"}, "--sound: driver, z80 or check", true},
         StartFailure{{"--rom", "{cartridge}", "--movie", "{}/none.txt"},
-                     "cannot read the movie {}/none.txt", true},
+                     "cannot read the movie {}/none.txt",
+                     true},
         // A movie that is a folder cannot be read either.
         StartFailure{{"--rom", "{cartridge}", "--movie", "{}"}, "cannot read the movie {}", true}));
 
@@ -265,7 +269,8 @@ TEST_F(CartridgeRun, TheSoundCheckReportsTheFirstDifferenceAndEndsWith3) {
   // The cartridge's own Z80 program is not the driver: their first writes differ.
   runprogram::Result r = Go({"--sound", "check", "--frames", "60"});
   EXPECT_EQ(r.code, 3);
-  EXPECT_THAT(r.err, ::testing::StartsWith("sound driver differs from the Z80 at chip write 0 (frame "));
+  EXPECT_THAT(r.err,
+              ::testing::StartsWith("sound driver differs from the Z80 at chip write 0 (frame "));
   EXPECT_THAT(r.err, ::testing::HasSubstr("\n  Z80 stereo "));
 }
 

@@ -16,9 +16,12 @@ namespace {
 std::vector<std::pair<uint8_t, uint16_t>> DriverStartWrites() {
   std::vector<std::pair<uint8_t, uint16_t>> w = {{0x93, 0x1234}, {0xE2, 1}, {0xE3, 0}};
   for (uint8_t v = 0; v < 16; ++v)
-    w.insert(w.end(), {{uint8_t(0xBA + v), 0}, {uint8_t(8 * v + 6), 0}, {uint8_t(8 * v + 2), 0},
+    w.insert(w.end(), {{uint8_t(0xBA + v), 0},
+                       {uint8_t(8 * v + 6), 0},
+                       {uint8_t(8 * v + 2), 0},
                        {uint8_t(8 * v + 2), 0x1000}});
-  w.insert(w.end(), {{0xCD, 0}, {0xD6, 1}, {0xD1, 0}, {0xD7, 1}, {0xD5, 0}, {0xD8, 1}, {0xD9, 1370}});
+  w.insert(w.end(),
+           {{0xCD, 0}, {0xD6, 1}, {0xD1, 0}, {0xD7, 1}, {0xD5, 0}, {0xD8, 1}, {0xD9, 1370}});
   return w;
 }
 
@@ -50,7 +53,8 @@ RomSet CheckSet() {
 struct CheckBoard {
   RomSet set;
   std::unique_ptr<Machine> m;
-  explicit CheckBoard(RomSet s = CheckSet()) : set(std::move(s)), m(std::make_unique<Machine>(set)) {}
+  explicit CheckBoard(RomSet s = CheckSet())
+      : set(std::move(s)), m(std::make_unique<Machine>(set)) {}
   Machine* operator->() { return m.get(); }
   Machine& operator*() { return *m; }
   void Release() { m->Write16(0x804040, 0x0008); }
@@ -123,13 +127,17 @@ TEST(SoundCheckDeathTest, ADifferenceIsReportedWithBothSidesAndEndsWith3) {
   for (unsigned k = 3; k < 12; ++k) Append(want, " %02X=%04X", k, 0x100 * k);
   want += "\n";
   for (int k = 0; k < 3; ++k)
-    Append(want, "  driver ADPCM %d: starting 00 repeats 00 priority 00 left 0000 length 0000 volume "
-                 "0000 bank 00 start 0000 end 0000 pan mode 00 at 0000 step 00 target 00 speed 0000 "
-                 "0000 delay 0\n", k);
+    Append(want,
+           "  driver ADPCM %d: starting 00 repeats 00 priority 00 left 0000 length 0000 volume "
+           "0000 bank 00 start 0000 end 0000 pan mode 00 at 0000 step 00 target 00 speed 0000 "
+           "0000 delay 0\n",
+           k);
   for (const char* kind : {"effect", "music"})
-    Append(want, "  driver %s 2: state 00 priority 00 time 00000000 gate 00000000 place 000000 flags "
-                 "00 pan mode 00 at 0000 step 00 target 00 speed 0000 0000 delay 0 envelope 0 "
-                 "level 0000 volume 0000 stereo 00\n", kind);
+    Append(want,
+           "  driver %s 2: state 00 priority 00 time 00000000 gate 00000000 place 000000 flags "
+           "00 pan mode 00 at 0000 step 00 target 00 speed 0000 0000 delay 0 envelope 0 "
+           "level 0000 volume 0000 stereo 00\n",
+           kind);
   want += RamLine("effect", 2, m.z80Ram + 0x200 + 2 * 104, 104);
   want += RamLine("music", 2, m.z80Ram + 0x880 + 2 * 104, 104);
   for (unsigned k = 0; k < 3; ++k) want += RamLine("ADPCM", k, m.z80Ram + 0xF00 + 24 * k, 24);

@@ -27,12 +27,19 @@ TEST(SoundDriverSample, PlaysItsSampleForItsTimeThenEnds) {
   rig.Tick();
   // The sample's descriptor (bank 3, start 0x100, loop start 0x180, end 0x200, root 48), the
   // key-on and the first update at full level. Note 60, fine -2: 0x47FE, semitone 71.
-  EXPECT_EQ(rig.Take(), (std::vector<Written>{
-                            {0x1E, 0, 2050}, {0x1A, 0, 100}, {0x19, 0x0100, 100},
-                            {0x1D, 0x0200, 100}, {0x1C, 0x0080, 100}, {0x10, 0x8003, 100},
-                            {0x1E, 0, 100}, {0x1A, 0, 100}, {0xBD, 0, 100}, {0x19, 0x0100, 100},
-                            {0x1B, 0x8000, 100}, {0x1E, 0x0FFF, 2152},
-                            {0x1A, uint16_t(FixtureRate(71) + (15 << 5)), 880}}));
+  EXPECT_EQ(rig.Take(), (std::vector<Written>{{0x1E, 0, 2050},
+                                              {0x1A, 0, 100},
+                                              {0x19, 0x0100, 100},
+                                              {0x1D, 0x0200, 100},
+                                              {0x1C, 0x0080, 100},
+                                              {0x10, 0x8003, 100},
+                                              {0x1E, 0, 100},
+                                              {0x1A, 0, 100},
+                                              {0xBD, 0, 100},
+                                              {0x19, 0x0100, 100},
+                                              {0x1B, 0x8000, 100},
+                                              {0x1E, 0x0FFF, 2152},
+                                              {0x1A, uint16_t(FixtureRate(71) + (15 << 5)), 880}}));
   EXPECT_EQ(t.envelope, SoundDriver::kOff);
   rig.Tick();
   rig.Tick();
@@ -86,9 +93,12 @@ TEST(SoundDriverAdpcm, StartsOnItsFirstPassAndFreesTheChannelAtItsEnd) {
   EXPECT_EQ(a.left, 0x100);
 
   rig.AdpcmPass();
-  EXPECT_EQ(rig.Take(), (std::vector<Written>{{0xCA, 0x2000, 450}, {0xCB, 0x2100, 100},
-                                              {0xCC, 0x8004, 100}, {0xCD, 0x4000, 100},
-                                              {0xD6, 1, 100}, {0x90, 0x120, 100}}));
+  EXPECT_EQ(rig.Take(), (std::vector<Written>{{0xCA, 0x2000, 450},
+                                              {0xCB, 0x2100, 100},
+                                              {0xCC, 0x8004, 100},
+                                              {0xCD, 0x4000, 100},
+                                              {0xD6, 1, 100},
+                                              {0x90, 0x120, 100}}));
   for (uint16_t left : {0xC0, 0x80, 0x40}) {
     rig.AdpcmPass();
     EXPECT_TRUE(rig.Take().empty());

@@ -18,14 +18,23 @@ std::vector<Written> StartUpWrites() {
     auto s = SilenceWrites(v);
     w.insert(w.end(), s.begin(), s.end());
   }
-  w.insert(w.end(), {{0xCD, 0, 100}, {0xD6, 1, 100}, {0xD1, 0, 100}, {0xD7, 1, 100},
-                     {0xD5, 0, 100}, {0xD8, 1, 100}, {0xD9, 1370, 100}});
+  w.insert(w.end(), {{0xCD, 0, 100},
+                     {0xD6, 1, 100},
+                     {0xD1, 0, 100},
+                     {0xD7, 1, 100},
+                     {0xD5, 0, 100},
+                     {0xD8, 1, 100},
+                     {0xD9, 1370, 100}});
   return w;
 }
 
 TEST(SoundDriverKnows, OnlyTheVersionTextInARomOfAtLeast32KiB) {
   const std::vector<uint8_t> good = FixtureRom().bytes;
-  struct Case { const char* what; std::vector<uint8_t> rom; bool known; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> rom;
+    bool known;
+  };
   std::vector<Case> cases = {{"the fixture", good, true},
                              {"one byte short", {good.begin(), good.end() - 1}, false},
                              {"empty", {}, false}};
@@ -137,9 +146,9 @@ TEST(SoundDriverInterrupt, SpentCarriesFromACommandIntoTheAdpcmPass) {
   rig.Take();
   State& s = rig->state;
   s.started = 1;
-  s.tickCount = 1;      // the next interrupt brings an ADPCM tick
-  s.commandPolls = 1;   // and a command poll is waiting
-  s.queue[0] = 0xFF;    // special 8: tempo up by 0x10
+  s.tickCount = 1;     // the next interrupt brings an ADPCM tick
+  s.commandPolls = 1;  // and a command poll is waiting
+  s.queue[0] = 0xFF;   // special 8: tempo up by 0x10
   s.queue[1] = 8;
   s.queue[4] = 0x10;
   s.queueWrite = 16;
@@ -196,7 +205,11 @@ TEST(SoundDriverCommand, EffectsReplaceOnlyEffectsOfNoHigherPriority) {
 
 TEST(SoundDriverCommand, AStillPanTakesItsPositionFromByte7) {
   // Byte 6 outside 1-7: still, at position min(byte 7, 32), written as it is in stereo.
-  struct Case { uint8_t kind, position; uint8_t stereo; uint16_t written; };
+  struct Case {
+    uint8_t kind, position;
+    uint8_t stereo;
+    uint16_t written;
+  };
   for (const Case& c : {Case{0, 40, 1, 0x130}, Case{8, 4, 1, 0x114}, Case{0, 4, 0, 0x120}}) {
     DriverRig rig;
     rig.StartPaced();
@@ -325,7 +338,12 @@ TEST(SoundDriverState, DamagedSectionsAreRefusedOrMended) {
   rig->Serialize(save);
   const State before = rig->state;
   const size_t effect0 = 4 + offsetof(State, effects);
-  struct Case { const char* what; size_t at; uint8_t value; bool ok; };
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+    bool ok;
+  };
   const Case cases[] = {
       {"wrong tag", 0, 'X', false},
       {"envelope 9", effect0 + offsetof(SoundDriver::Track, envelope), 9, false},

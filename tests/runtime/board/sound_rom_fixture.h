@@ -19,11 +19,11 @@ namespace velcor::testing {
 constexpr uint32_t kFixtureCommandHeader = 0x4000;
 constexpr uint32_t kFixtureSamples = 0x5000;
 constexpr uint32_t kFixtureInstruments = 0x5100;
-constexpr uint32_t kFixtureMusic = 0x6000;       // command 1: music, channel 0's track at +0x40
-constexpr uint32_t kFixtureEffect5 = 0x6100;     // command 2: effect of priority 5 on channel 1
-constexpr uint32_t kFixtureEffect6 = 0x6200;     // command 3: effect of priority 6 on channel 1
-constexpr uint32_t kFixtureSample = 0x6300;      // command 4: sample effect on channel 3
-constexpr uint32_t kFixtureAdpcm = 0x6400;       // command 5: ADPCM on channel 0
+constexpr uint32_t kFixtureMusic = 0x6000;    // command 1: music, channel 0's track at +0x40
+constexpr uint32_t kFixtureEffect5 = 0x6100;  // command 2: effect of priority 5 on channel 1
+constexpr uint32_t kFixtureEffect6 = 0x6200;  // command 3: effect of priority 6 on channel 1
+constexpr uint32_t kFixtureSample = 0x6300;   // command 4: sample effect on channel 3
+constexpr uint32_t kFixtureAdpcm = 0x6400;    // command 5: ADPCM on channel 0
 constexpr uint32_t kFixtureTrack = kFixtureMusic + 0x40;
 constexpr uint32_t kFixtureEffectTrack = 0x6280;  // the track both effects play
 
@@ -70,8 +70,8 @@ struct FixtureRom {
     Put(kFixtureInstruments + 8, {0x01, 0x80, 0, 0, 0, 0, 0, 0});
     // Command header: 16 commands, no volume offsets.
     Put(kFixtureCommandHeader, {0x00, 0x10, 0, 0, 0});
-    const uint32_t headers[] = {0, kFixtureMusic, kFixtureEffect5, kFixtureEffect6,
-                                kFixtureSample, kFixtureAdpcm, 0x10000};
+    const uint32_t headers[] = {
+        0, kFixtureMusic, kFixtureEffect5, kFixtureEffect6, kFixtureSample, kFixtureAdpcm, 0x10000};
     for (unsigned k = 0; k < std::size(headers); ++k)
       Put(kFixtureCommandHeader + 5 + 4 * k,
           {uint8_t(headers[k] >> 16), uint8_t(headers[k] >> 8), uint8_t(headers[k])});
@@ -123,9 +123,11 @@ struct DriverRig {
   std::vector<Written> writes;
   std::unique_ptr<SoundDriver> driver;
 
-  explicit DriverRig(std::vector<uint8_t> soundRom = FixtureRom().bytes) : rom(std::move(soundRom)) {
-    driver = std::make_unique<SoundDriver>(
-        rom, shared, [this](uint8_t r, uint16_t v, uint32_t d) { writes.push_back({r, v, d}); });
+  explicit DriverRig(std::vector<uint8_t> soundRom = FixtureRom().bytes)
+      : rom(std::move(soundRom)) {
+    driver = std::make_unique<SoundDriver>(rom, shared, [this](uint8_t r, uint16_t v, uint32_t d) {
+      writes.push_back({r, v, d});
+    });
   }
   SoundDriver& operator*() { return *driver; }
   SoundDriver* operator->() { return driver.get(); }
