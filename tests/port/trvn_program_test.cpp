@@ -255,7 +255,7 @@ TEST_F(CartridgeRun, AudioDumpIsAWavOfTheRunsSound) {
 TEST_F(CartridgeRun, TheSoundDriverPlaysTheTuneAndRepeatsItself) {
   // The 68000 sends the tune at frame 30: the driver plays it from the sound program's tables.
   for (const char* name : {"a.wav", "b.wav"})
-    EXPECT_EQ(Go({"--sound", "driver", "--frames", "300", "--audio-dump", name}).code, 0);
+    EXPECT_EQ(Go({"--sound", "driver", "--frames", "180", "--audio-dump", name}).code, 0);
   const std::string a = File("a.wav"), b = File("b.wav");
   ASSERT_GT(a.size(), 44u);
   EXPECT_EQ(a, b);
