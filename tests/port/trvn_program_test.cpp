@@ -274,6 +274,24 @@ TEST_F(CartridgeRun, TheSoundCheckReportsTheFirstDifferenceAndEndsWith3) {
   EXPECT_THAT(r.err, ::testing::HasSubstr("\n  Z80 stereo "));
 }
 
+TEST_F(CartridgeRun, ASoundProgramWithoutTheDriversTextRefusesTheDriverSides) {
+  // The set's loose files, the version text of the sound program changed by one letter.
+  const std::filesystem::path set = folder_ / "trvnu";
+  std::filesystem::copy(std::filesystem::path(zip_).parent_path() / "trvnu", set);
+  {
+    std::fstream sound(set / "kx7.01a", std::ios::in | std::ios::out | std::ios::binary);
+    sound.seekp(0x16);
+    sound.put('X');
+  }
+  for (const char* side : {"driver", "check"}) {
+    runprogram::Result r = RunTrvn(folder_.path(), {"--headless", "--rom", set.string(),
+                                                    "--sound", side, "--frames", "5"});
+    EXPECT_EQ(r.code, 1) << side;
+    EXPECT_EQ(r.err, "Torvane: --sound: this game's sound program is not one there is a driver for\n");
+  }
+  EXPECT_EQ(RunTrvn(folder_.path(), {"--headless", "--rom", set.string(), "--frames", "5"}).code, 0);
+}
+
 TEST_F(CartridgeRun, RecordedMovieReplaysTheSameRun) {
   EXPECT_EQ(Go({"--frames", "400", "--auto", "7", "--record", "movie.txt", "--hash-log", "a.txt"}).code, 0);
   std::vector<std::string> movie = Lines(File("movie.txt"));
