@@ -284,12 +284,14 @@ TEST_F(CartridgeRun, ASoundProgramWithoutTheDriversTextRefusesTheDriverSides) {
     sound.put('X');
   }
   for (const char* side : {"driver", "check"}) {
-    runprogram::Result r = RunTrvn(folder_.path(), {"--headless", "--rom", set.string(),
-                                                    "--sound", side, "--frames", "5"});
+    runprogram::Result r = RunTrvn(
+        folder_.path(), {"--headless", "--rom", set.string(), "--sound", side, "--frames", "5"});
     EXPECT_EQ(r.code, 1) << side;
-    EXPECT_EQ(r.err, "Torvane: --sound: this game's sound program is not one there is a driver for\n");
+    EXPECT_EQ(r.err,
+              "Torvane: --sound: this game's sound program is not one there is a driver for\n");
   }
-  EXPECT_EQ(RunTrvn(folder_.path(), {"--headless", "--rom", set.string(), "--frames", "5"}).code, 0);
+  EXPECT_EQ(RunTrvn(folder_.path(), {"--headless", "--rom", set.string(), "--frames", "5"}).code,
+            0);
 }
 
 TEST_F(CartridgeRun, RecordedMovieReplaysTheSameRun) {
