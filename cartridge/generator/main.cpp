@@ -13,6 +13,7 @@
 
 #include "cartridge/generator/graphics.h"
 #include "cartridge/generator/samples.h"
+#include "cartridge/generator/sound_tables.h"
 #include "cartridge/rom_layout.h"
 #include "tests/shared/zip_writer.h"
 
@@ -20,7 +21,6 @@ namespace cartridge {
 namespace {
 
 constexpr size_t kSoundSize = 2 * kSoundFileSize;
-constexpr size_t kSoundFixed = 0x8000;  // the Z80's fixed window
 constexpr size_t kTuneBank = 9;         // bank of the tune data: 0x8000 + 9 x 0x4000
 
 bool ReadFile(const std::string& path, Bytes& bytes) {
@@ -61,7 +61,7 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", path);
       return 1;
     }
-  if (program.size() > 6 * kProgramFileSize || sound_fixed.size() > kSoundFixed ||
+  if (program.size() > 6 * kProgramFileSize || sound_fixed.size() > kSoundTablesStart ||
       sound_bank.size() > 0x4000) {
     std::fprintf(stderr, "a program is too large for its place\n");
     return 1;
@@ -78,6 +78,7 @@ int Run(int argc, char** argv) {
   Bytes sound(kSoundSize, 0xFF);
   std::copy(sound_fixed.begin(), sound_fixed.end(), sound.begin());
   std::copy(sound_bank.begin(), sound_bank.end(), sound.begin() + 0x8000 + kTuneBank * 0x4000);
+  AddSoundTables(sound);
 
   GraphicsImage graphics(8 * kGraphicsFileSize);
   DrawArt(graphics);

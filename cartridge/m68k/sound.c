@@ -3,7 +3,13 @@
      0xC001 tail: the slot the Z80 takes next
      0xC002 the Z80's tick count, 0xC003 the last command it took, 0xC004 0x5A once ready
      0xC010 + 4 x slot: command, pan (0 left - 32 right), volume (0-127), 0
-   Commands: 0x01-0x24 a tone (note 1 = C3), 0x40 drum, 0x41 hiss, 0x50 tune, 0x51 quiet. */
+   Commands: 0x01-0x24 a tone (note 1 = C3), 0x40 drum, 0x41 hiss, 0x50 tune, 0x51 quiet.
+
+   When the board runs the sound program as native code (its sound driver) the Z80 does not
+   run: the driver marks 0xCFFF with 0x77 as it is released, then takes one 16-byte command
+   at 0xC000 (byte 0 the command, byte 7 the pan, byte 15 not 0xFF: new) once 0xCFFD holds
+   0x88 and 0xCFFF 0xFF. Its tables play the same sounds. Byte 1, our tail, stays 0, so
+   that the queue always looks full and Send takes the driver's path. */
 #include "cartridge/m68k/board.h"
 #include "cartridge/m68k/game.h"
 
@@ -21,22 +27,52 @@
 #define CENTRE 16
 #define RIGHT 28
 
+#define DRIVER_FLAG 0x0F     /* 0xFF once the driver has taken the command */
+#define DRIVER_PAN 0x07
+#define DRIVER_ON 0xFFD      /* 0x88: commands may be taken */
+#define DRIVER_STEREO 0xFFE
+#define DRIVER_HANDSHAKE 0xFFF
+#define DRIVER_RESET_MARK 0x77
+
 #define TUNE_FIRST 30     /* the tune plays on its own at this frame ... */
 #define TUNE_EVERY 240    /* ... and again this many frames later, and so on */
 
 static u8 head;
+static u8 driver; /* 1 when the sound driver takes the commands */
 
 void SoundInit(void) {
   int i;
   for (i = 0; i < 0x30; i++) SHARED(i) = 0;
   head = 0;
   SOUND_CONTROL = SOUND_RUN; /* release the Z80 from reset */
+  if (SHARED(DRIVER_HANDSHAKE) == DRIVER_RESET_MARK) {
+    driver = 1;
+    head = 7; /* no Z80 takes from the queue */
+    SHARED(DRIVER_FLAG) = 0xFF;
+    SHARED(DRIVER_STEREO) = 1;
+    SHARED(DRIVER_ON) = 0x88;
+    SHARED(DRIVER_HANDSHAKE) = 0xFF;
+  }
+}
+
+/* The driver's one command place; dropped while it has not taken the last one. */
+static void DriverSend(u8 command, u8 pan) {
+  int i;
+  if (SHARED(DRIVER_FLAG) != 0xFF) return;
+  for (i = 0; i < DRIVER_FLAG; i++) SHARED(i) = 0;
+  SHARED(0) = command;
+  SHARED(DRIVER_PAN) = pan;
+  SHARED(DRIVER_FLAG) = 0;
 }
 
 /* Queues a command; dropped when the Z80 has not taken the last seven. */
 static void Send(u8 command, u8 pan, u8 volume) {
   u8 next = (head + 1) & 7;
-  if (next == SHARED(TAIL)) return;
+  if (next == SHARED(TAIL)) {
+    /* the driver's queue always looks full: it has a path of its own */
+    if (driver) DriverSend(command, pan);
+    return;
+  }
   SHARED(SLOTS + 4 * head) = command;
   SHARED(SLOTS + 4 * head + 1) = pan;
   SHARED(SLOTS + 4 * head + 2) = volume;

@@ -10,6 +10,8 @@ namespace velcor {
 
 namespace {
 
+constexpr unsigned kEchoLevels = 0xBA;  // voice v's echo level is register 0xBA + v
+
 // One line: the title, then the bytes in groups of 8.
 void PrintRam(const char* title, unsigned index, const uint8_t* bytes, unsigned count) {
   std::string line;
@@ -48,7 +50,10 @@ void Machine::CompareSound() {
         Append(line, "%s%02X=%04X", j == i ? " >" : " ", w.reg, w.value);
       }
       Print("%s", line.c_str());
-      const unsigned e = z.reg & 0x80 ? z.reg & 0x0F : z.reg >> 3;
+      // The channel: a voice register's voice, an echo level's voice, else the low bits.
+      const unsigned e = z.reg >= kEchoLevels && z.reg < kEchoLevels + 16 ? z.reg - kEchoLevels
+                         : z.reg & 0x80                                   ? z.reg & 0x0F
+                                                                          : z.reg >> 3;
       if (soundDriver) soundDriver->Describe(e);
       PrintRam("effect", e, z80Ram + 0x200 + e * 104, 104);
       PrintRam("music", e, z80Ram + 0x880 + e * 104, 104);

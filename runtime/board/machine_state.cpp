@@ -106,6 +106,12 @@ void Machine::Serialize(Archive& ar) {
   ar.Raw(lastWriteTime);
   if (ar.saving) return;
 
+  // The sound check's records belong to the timeline they were made in: a load starts both
+  // sides afresh, so that it never shows as a difference.
+  z80Record.clear();
+  driverRecord.clear();
+  history.clear();
+
   // Values the board itself never holds mark a state it did not write.
   const bool inRange = objectBank <= 1 && z80Bank <= 0xF && vblankPending <= 1 &&
                        rasterPending <= 1 && soundCpuRunning <= 1 && driverInterruptPending <= 1 &&

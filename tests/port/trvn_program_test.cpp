@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -160,11 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartFailure{{"--rom", "{}/missing.zip"}, "there is no {}/missing.zip"},
         StartFailure{{"--rom", "{}/damaged.zip"}, "{}/damaged.zip is not a zip file"},
-        StartFailure{{"--rom", "{cartridge}", "--cpu", "fast"}, "--cpu: native, blocks, interp or check", true},
-        StartFailure{{"--rom", "{cartridge}", "--sound", "loud"},
-                     "--sound: this game's sound program is not one there is a driver for", true},
+        StartFailure{{"--rom", "{cartridge}", "--cpu", "fast"},
+                     "--cpu: native, blocks, interp or check",
+                     true},
+        StartFailure{
+            {"--rom", "{cartridge}", "--sound", "loud"}, "--sound: driver, z80 or check", true},
         StartFailure{{"--rom", "{cartridge}", "--movie", "{}/none.txt"},
-                     "cannot read the movie {}/none.txt", true},
+                     "cannot read the movie {}/none.txt",
+                     true},
         // A movie that is a folder cannot be read either.
         StartFailure{{"--rom", "{cartridge}", "--movie", "{}"}, "cannot read the movie {}", true}));
 
@@ -246,6 +251,48 @@ TEST_F(CartridgeRun, AudioDumpIsAWavOfTheRunsSound) {
   bool sound = false;
   for (size_t i = 44; i < wav.size() && !sound; i++) sound = wav[i] != 0;
   EXPECT_TRUE(sound);
+}
+
+TEST_F(CartridgeRun, TheSoundDriverPlaysTheTuneAndRepeatsItself) {
+  // The 68000 sends the tune at frame 30: the driver plays it from the sound program's tables.
+  for (const char* name : {"a.wav", "b.wav"})
+    EXPECT_EQ(Go({"--sound", "driver", "--frames", "180", "--audio-dump", name}).code, 0);
+  const std::string a = File("a.wav"), b = File("b.wav");
+  ASSERT_GT(a.size(), 44u);
+  EXPECT_EQ(a, b);
+  int loudest = 0;
+  for (size_t i = 44; i + 1 < a.size(); i += 2)
+    loudest = std::max(loudest, std::abs(int(int16_t(uint8_t(a[i]) | uint8_t(a[i + 1]) << 8))));
+  EXPECT_GT(loudest, 4000);
+}
+
+TEST_F(CartridgeRun, TheSoundCheckReportsTheFirstDifferenceAndEndsWith3) {
+  // The cartridge's own Z80 program is not the driver: their first writes differ.
+  runprogram::Result r = Go({"--sound", "check", "--frames", "60"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_THAT(r.err,
+              ::testing::StartsWith("sound driver differs from the Z80 at chip write 0 (frame "));
+  EXPECT_THAT(r.err, ::testing::HasSubstr("\n  Z80 stereo "));
+}
+
+TEST_F(CartridgeRun, ASoundProgramWithoutTheDriversTextRefusesTheDriverSides) {
+  // The set's loose files, the version text of the sound program changed by one letter.
+  const std::filesystem::path set = folder_ / "trvnu";
+  std::filesystem::copy(std::filesystem::path(zip_).parent_path() / "trvnu", set);
+  {
+    std::fstream sound(set / "kx7.01a", std::ios::in | std::ios::out | std::ios::binary);
+    sound.seekp(0x16);
+    sound.put('X');
+  }
+  for (const char* side : {"driver", "check"}) {
+    runprogram::Result r = RunTrvn(
+        folder_.path(), {"--headless", "--rom", set.string(), "--sound", side, "--frames", "5"});
+    EXPECT_EQ(r.code, 1) << side;
+    EXPECT_EQ(r.err,
+              "Torvane: --sound: this game's sound program is not one there is a driver for\n");
+  }
+  EXPECT_EQ(RunTrvn(folder_.path(), {"--headless", "--rom", set.string(), "--frames", "5"}).code,
+            0);
 }
 
 TEST_F(CartridgeRun, RecordedMovieReplaysTheSameRun) {

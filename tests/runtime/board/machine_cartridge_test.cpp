@@ -72,7 +72,7 @@ class Cartridge : public ::testing::Test {
 TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   auto board = std::make_unique<Machine>(set);
   Machine& m = *board;
-  ASSERT_FALSE(m.soundDriver);
+  ASSERT_TRUE(m.soundDriver);  // its sound program carries the driver's tables too
 
   // Frames whose pictures are kept: golden hashes, and PNGs in build/cartridge/frames.
   // The hashes belong to the cartridge as it is built now and to the processors' timing: a
