@@ -92,11 +92,15 @@ VELCOR_ALWAYS_INLINE void SetPair(Z80& z, uint16_t v) {
   else z.SetPair(p, 0, v);
 }
 
-// The address of (HL) or (IX+d)/(IY+d).
+// The address of (HL) or (IX+d)/(IY+d); the displacement's 8 T-states are the handler's.
 template <unsigned X>
 VELCOR_ALWAYS_INLINE uint16_t Address(Z80& z) {
-  if constexpr (X == 0) return uint16_t(z.H << 8 | z.L);
-  else return z.Operand(X);
+  if constexpr (X == 0) {
+    return uint16_t(z.H << 8 | z.L);
+  } else {
+    int8_t d = int8_t(z.Fetch());
+    return uint16_t(GetHL<X>(z) + d);
+  }
 }
 
 VELCOR_ALWAYS_INLINE void RelativeJump(Z80& z) {
@@ -104,13 +108,16 @@ VELCOR_ALWAYS_INLINE void RelativeJump(Z80& z) {
   z.PC = uint16_t(z.PC + d);
 }
 
-void Prefixed(Z80& z, uint8_t opcode);
+uint32_t Prefixed(Z80& z, uint8_t opcode);
 
-// One function per opcode and index, so that each keeps only the host registers it needs.
+// One function per opcode and index, so that each keeps only the host registers it needs. Each
+// answers the instruction's T-states: the base count, 8 more where an (IX+d) or (IY+d) operand
+// is read, and what a taken branch adds.
 template <unsigned X, unsigned Op>
-void Handle(Z80& z) {
+uint32_t Handle(Z80& z) {
   constexpr unsigned y = (Op >> 3) & 7, r = Op & 7, p = (Op >> 4) & 3;
-  z.instructionCycles += kBase[Op];
+  constexpr uint32_t t = kBase[Op];
+  constexpr uint32_t tIndexed = X != 0 ? t + 8 : t;  // with an (HL), (IX+d) or (IY+d) operand
   if constexpr (Op < 0x40) {
     if constexpr (Op == 0x00) {
     } else if constexpr (Op == 0x08) {
@@ -118,19 +125,17 @@ void Handle(Z80& z) {
     } else if constexpr (Op == 0x10) {
       if (--z.B) {
         RelativeJump(z);
-        z.instructionCycles += 5;
-      } else {
-        z.PC++;
+        return t + 5;
       }
+      z.PC++;
     } else if constexpr (Op == 0x18) {
       RelativeJump(z);
     } else if constexpr (r == 0) {  // JR cc
       if (z.Condition(y - 4)) {
         RelativeJump(z);
-        z.instructionCycles += 5;
-      } else {
-        z.PC++;
+        return t + 5;
       }
+      z.PC++;
     } else if constexpr (r == 1) {
       if constexpr (y & 1) z.Add16(X, GetPair<X, p>(z));
       else SetPair<X, p>(z, z.Fetch16());
@@ -153,6 +158,7 @@ void Handle(Z80& z) {
         uint16_t a = Address<X>(z);
         uint8_t v = z.Rd(a);
         z.Wr(a, r == 4 ? z.Inc(v) : z.Dec(v));
+        return tIndexed;
       } else {
         Set8<X, y>(z, r == 4 ? z.Inc(Get8<X, y>(z)) : z.Dec(Get8<X, y>(z)));
       }
@@ -161,7 +167,7 @@ void Handle(Z80& z) {
         uint16_t a = Address<X>(z);
         uint8_t n = z.Fetch();
         z.Wr(a, n);
-        if constexpr (X != 0) z.instructionCycles -= 3;
+        return X != 0 ? tIndexed - 3 : t;
       } else {
         Set8<X, y>(z, z.Fetch());
       }
@@ -176,25 +182,35 @@ void Handle(Z80& z) {
     } else {
       z.Ccf();
     }
+    return t;
   } else if constexpr (Op < 0x80) {
     if constexpr (Op == 0x76) {
       z.halted = 1;
+      return t;
     } else if constexpr (r == 6) {
       z.reg[y] = z.Rd(Address<X>(z));  // H and L stay H and L beside (IX+d)
+      return tIndexed;
     } else if constexpr (y == 6) {
       z.Wr(Address<X>(z), z.reg[r]);
+      return tIndexed;
     } else {
       Set8<X, y>(z, Get8<X, r>(z));
+      return t;
     }
   } else if constexpr (Op < 0xC0) {
-    if constexpr (r == 6) z.Alu(y, z.Rd(Address<X>(z)));
-    else z.Alu(y, Get8<X, r>(z));
+    if constexpr (r == 6) {
+      z.Alu(y, z.Rd(Address<X>(z)));
+      return tIndexed;
+    } else {
+      z.Alu(y, Get8<X, r>(z));
+      return t;
+    }
   } else {
     if constexpr (r == 0) {  // RET cc
       if (z.Condition(y)) {
         z.PC = z.Pop();
-        z.instructionCycles += 6;
         z.computedFlow = 1;
+        return t + 6;
       }
     } else if constexpr (r == 1 && !(y & 1)) {
       SetStackPair<X, p>(z, z.Pop());
@@ -237,10 +253,9 @@ void Handle(Z80& z) {
         uint16_t nn = z.Fetch16();
         z.Push(z.PC);
         z.PC = nn;
-        z.instructionCycles += 7;
-      } else {
-        z.PC = uint16_t(z.PC + 2);
+        return t + 7;
       }
+      z.PC = uint16_t(z.PC + 2);
     } else if constexpr (Op == 0xCD) {
       uint16_t nn = z.Fetch16();
       z.Push(z.PC);
@@ -253,30 +268,32 @@ void Handle(Z80& z) {
       z.Push(z.PC);
       z.PC = uint16_t(y * 8);
     } else if constexpr (Op == 0xCB) {
-      z.ExecuteCB(X);
+      return t + z.ExecuteCB(X);
     } else if constexpr (Op == 0xED) {
-      z.ExecuteED();
+      return t + z.ExecuteED();
     } else {
       static_assert(Op == 0xDD || Op == 0xFD, "every opcode is decoded");
-      Prefixed(z, Op);
+      return Prefixed(z, Op);
     }
+    return t;
   }
 }
 
 // DD and FD: each prefix adds 4 and counts R; a later prefix replaces an earlier one.
-[[gnu::noinline]] void Prefixed(Z80& z, uint8_t opcode) {
+[[gnu::noinline]] uint32_t Prefixed(Z80& z, uint8_t opcode) {
   unsigned index = 0;
+  uint32_t t = 0;
   for (unsigned prefixes = 0; opcode == 0xDD || opcode == 0xFD; prefixes++) {
     if (prefixes == kMaxPrefixes) {
       z.PC--;  // the next instruction starts at this prefix
-      return;
+      return t;
     }
     index = opcode == 0xDD ? 1 : 2;
-    z.instructionCycles += 4;
+    t += 4;
     z.R++;
     opcode = z.Fetch();
   }
-  kZ80MainPage[index][opcode](z);
+  return t + kZ80MainPage[index][opcode](z);
 }
 
 template <unsigned X, unsigned... Ops>
