@@ -70,32 +70,39 @@ VELCOR_ALWAYS_INLINE bool InterruptDue(const M68K& m) {
 // A polling loop of two instructions: a move of a work-RAM operand into a data register, or a
 // test of one, at an absolute address (MOVE.B/W/L abs,Dn; TST.B/W/L abs), then a short
 // conditional branch back to it (Bcc.S, not BSR). Neither writes memory or calls the bus.
-bool IsPollLoop(const M68K& m, uint32_t p) {
-  if (p & 1) return false;
+// Answers the length of the first instruction, 0 when no such loop begins at p.
+uint32_t PollLoopAt(const M68K& m, uint32_t p) {
+  if (p & 1) return 0;
   uint32_t length = 0;
   auto word = [&m](uint32_t at) { return uint16_t(m.instructions[at] << 8 | m.instructions[at + 1]); };
-  if (uint64_t(p) + 8 > m.programSize) return false;
+  if (uint64_t(p) + 8 > m.programSize) return 0;
   const uint16_t op = word(p);
   const unsigned mode = op & 0x3F;  // the source field: 0x38 abs.W, 0x39 abs.L
-  if (mode != 0x38 && mode != 0x39) return false;
+  if (mode != 0x38 && mode != 0x39) return 0;
   const bool move = (op & 0xC1C0) == 0x0000 && (op & 0x3000) != 0;  // MOVE to Dn, any size
   const bool test = (op & 0xFF00) == 0x4A00 && (op & 0xC0) != 0xC0;  // TST.B/W/L
-  if (!move && !test) return false;
+  if (!move && !test) return 0;
   uint32_t address;
   if (mode == 0x38) {
     address = uint32_t(int32_t(int16_t(word(p + 2))));
     length = 4;
   } else {
-    if (uint64_t(p) + 10 > m.programSize) return false;
+    if (uint64_t(p) + 10 > m.programSize) return 0;
     address = uint32_t(word(p + 2)) << 16 | word(p + 4);
     length = 6;
   }
   address &= 0xFFFFFF;
-  if (address < 0xFF0000 || address > 0xFFFFFC) return false;
+  if (address < 0xFF0000 || address > 0xFFFFFC) return 0;
   const uint16_t branch = word(p + length);
-  if ((branch & 0xF000) != 0x6000 || (branch & 0x0F00) == 0x0100) return false;
+  if ((branch & 0xF000) != 0x6000 || (branch & 0x0F00) == 0x0100) return 0;
   const int8_t displacement = int8_t(branch & 0xFF);
-  return displacement != 0 && p + length + 2 + uint32_t(int32_t(displacement)) == p;
+  return displacement != 0 && p + length + 2 + uint32_t(int32_t(displacement)) == p ? length : 0;
+}
+
+// Where a turn of every mode runs exactly one interpreted instruction: no translated routine
+// begins there and no block covers it.
+bool OutsideCode(const NativeLookup& lookup, uint32_t address) {
+  return !lookup.RoutineAt(address) && !lookup.Inside(address);
 }
 
 // The registers, flags and states that a pass of a polling loop must leave as it found them.
@@ -115,18 +122,23 @@ struct LoopState {
   }
 };
 
-// Called between two turns in Interp mode (no hooks) at a PC just reached by a backward transfer.
-// When a polling loop begins there, one pass is run turn by turn, exactly as the turns would
-// run it. When that pass comes back to the loop with every register and flag unchanged, each
+// Called between two turns (no hooks) at a PC just reached by a backward transfer. When a
+// polling loop begins there, and in Blocks and Native mode both its instructions lie outside
+// translated code (so that each turn runs one instruction, as in Interp mode), one pass is run
+// turn by turn, exactly as the turns would run it. When that pass comes back to the loop with every register and flag unchanged, each
 // later pass does exactly the same: it reads the same memory (nothing in the loop writes, and
 // nothing else runs inside Run), takes the same branch and costs the same cycles, and no
 // interrupt can become due (the level and the mask are unchanged). So the passes that would
 // run in full before the target are counted at once: their cycles and instructions are added.
 // Whatever is left of the run (at most the first instruction of one more pass) is left to the
 // turns, as is any case where one of these conditions does not hold.
-void SkipPolls(M68K& m, uint64_t runTarget) {
+template <M68K::Mode kMode>
+void SkipPolls(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
   const uint32_t p = m.pc;
-  if (!IsPollLoop(m, p)) return;
+  const uint32_t length = PollLoopAt(m, p);
+  if (length == 0) return;
+  if (kMode != M68K::Mode::Interp && !(OutsideCode(lookup, p) && OutsideCode(lookup, p + length)))
+    return;
   const LoopState before(m);
   uint32_t passCycles[2];
   for (uint32_t& instruction : passCycles) {
@@ -171,12 +183,12 @@ void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
     }
     if (gAnyHook && RunHook(m, m.pc)) continue;
     InterpretOne(m);
-    if constexpr (kMode == M68K::Mode::Interp) {
-      if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]] SkipPolls(m, runTarget);
-    } else {
+    if constexpr (kMode != M68K::Mode::Interp) {
       // Blocks, and Native where no routine begins: run on to the next block boundary.
       while (!m.stopped && lookup.Inside(m.pc) && !lookup.RoutineAt(m.pc)) InterpretOne(m);
     }
+    if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]]
+      SkipPolls<kMode>(m, runTarget, lookup);
   }
 }
 
