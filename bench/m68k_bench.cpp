@@ -54,10 +54,10 @@ int main() {
   uint64_t cycles = m.cycles;
   for (uint64_t i = 0; i < kInstructions; ++i) {
     m.cycles = cycles;
-    m.instructionCycles = 0;
+    const velcor::interp::Next next = m.Dispatch(pc);
+    pc = next.pc;
+    cycles += next.cycles;
     m.computedFlow = false;
-    pc = m.ExecuteAt(pc);
-    cycles += m.instructionCycles;
   }
   m.cycles = cycles;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

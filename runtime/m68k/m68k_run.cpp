@@ -35,14 +35,22 @@ void CheckHooksAgainstCode(const NativeLookup& lookup, const NativeCode& code) {
 
 bool gHooksChecked = false;
 
-// One interpreted instruction as the run loop runs it.
-inline void InterpretOne(M68K& m) {
-  m.instructionCycles = 0;
-  m.computedFlow = false;
-  m.ExecuteAt(m.pc);
-  m.cycles += m.instructionCycles;
+// The run loop leaves instructionCycles alone: handlers answer their cycles. computedFlow is
+// false between instructions.
+VELCOR_ALWAYS_INLINE void AfterFlow(M68K& m, uint32_t pc) {
+  if (m.computedFlow) [[unlikely]] {
+    m.computedFlow = false;
+    m.Record(pc);
+  }
+}
+
+// One interpreted instruction as the run loop runs it; answers its cycles.
+VELCOR_ALWAYS_INLINE uint32_t InterpretOne(M68K& m) {
+  const interp::Next next = m.Dispatch(m.pc);
+  m.cycles += next.cycles;
   ++m.interpreted;
-  if (m.computedFlow) m.Record(m.pc);
+  AfterFlow(m, next.pc);
+  return next.cycles;
 }
 
 // The turn's idle-wait step (waits come from rewrites and from loaded states).
@@ -101,8 +109,35 @@ uint32_t PollLoopAt(const M68K& m, uint32_t p) {
 
 // Where a turn of every mode runs exactly one interpreted instruction: no translated routine
 // begins there and no block covers it.
-bool OutsideCode(const NativeLookup& lookup, uint32_t address) {
+VELCOR_ALWAYS_INLINE bool OutsideCode(const NativeLookup& lookup, uint32_t address) {
   return !lookup.RoutineAt(address) && !lookup.Inside(address);
+}
+
+// Interprets the instruction at PC, then the ones after it for as long as the next turn would
+// do nothing but interpret one instruction (Interp mode, or outside translated code): no
+// interrupt due, no wait, no hook, no STOP and the target not reached. The PC and the cycle
+// counter stay in registers; the counter is stored before each instruction, so that the bus
+// sees the time at which the instruction began. Stops after a backward transfer, where the
+// turn looks for a polling loop.
+template <M68K::Mode kMode>
+VELCOR_ALWAYS_INLINE void InterpretTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
+  uint64_t cycles = m.cycles;
+  uint32_t pc = m.pc;
+  uint64_t count = 0;
+  for (;;) {
+    m.cycles = cycles;
+    const uint32_t at = pc;
+    const interp::Next next = m.Dispatch(at);
+    cycles += next.cycles;
+    pc = next.pc;
+    ++count;
+    AfterFlow(m, pc);
+    if (pc < at || cycles >= runTarget || InterruptDue(m) || m.waiting || m.stopped || gAnyHook)
+      break;
+    if (kMode != M68K::Mode::Interp && !OutsideCode(lookup, pc)) break;
+  }
+  m.cycles = cycles;
+  m.interpreted += count;
 }
 
 // The registers, flags and states that a pass of a polling loop must leave as it found them.
@@ -146,8 +181,7 @@ void SkipPolls(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
     if (InterruptDue(m) || m.waiting || gAnyHook) return;
     m.target = runTarget;
     if (m.cycles >= runTarget || m.stopped) return;
-    InterpretOne(m);
-    instruction = m.instructionCycles;
+    instruction = InterpretOne(m);
   }
   if (m.pc != p || !(LoopState(m) == before) || InterruptDue(m) || m.waiting) return;
   const uint64_t pass = uint64_t(passCycles[0]) + passCycles[1];
@@ -161,6 +195,7 @@ void SkipPolls(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
 // The turns of Run, made once for each mode so that no turn tests the mode.
 template <M68K::Mode kMode>
 void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
+  m.computedFlow = false;
   for (;;) {
     if (InterruptDue(m) && m.TakeInterrupt()) [[unlikely]] {
       m.cycles += 44;
@@ -182,7 +217,7 @@ void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
       }
     }
     if (gAnyHook && RunHook(m, m.pc)) continue;
-    InterpretOne(m);
+    InterpretTurns<kMode>(m, runTarget, lookup);
     if constexpr (kMode != M68K::Mode::Interp) {
       // Blocks, and Native where no routine begins: run on to the next block boundary.
       while (!m.stopped && lookup.Inside(m.pc) && !lookup.RoutineAt(m.pc)) InterpretOne(m);

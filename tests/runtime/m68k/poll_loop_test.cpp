@@ -69,8 +69,6 @@ void ExpectSame(const M68K& a, const M68K& b, uint64_t target) {
   EXPECT_EQ(a.x, b.x);
   EXPECT_EQ(a.mask, b.mask);
   EXPECT_EQ(a.instructionAddress, b.instructionAddress);
-  EXPECT_EQ(a.instructionCycles, b.instructionCycles);
-  EXPECT_EQ(a.computedFlow, b.computedFlow);
   EXPECT_EQ(a.target, b.target);
 }
 
