@@ -36,9 +36,16 @@ extern const uint8_t kZ80Szp[256];
 
 struct Z80;
 
+// What a main-page handler answers, in one register: the next PC and the instruction's T-states.
+struct Z80Next {
+  uint32_t pc;
+  uint32_t cycles;
+};
+
 // The main page's handlers by index (0 HL, 1 IX, 2 IY) and first opcode byte. Each runs the
-// rest of its instruction and answers the instruction's T-states.
-using Z80Handler = uint32_t (*)(Z80&);
+// rest of its instruction from pc, the address after the opcode byte, with the PC in a register:
+// PC itself is left as it was, except where the bus may look at it.
+using Z80Handler = Z80Next (*)(Z80&, uint16_t pc);
 extern const std::array<std::array<Z80Handler, 256>, 3> kZ80MainPage;
 
 struct Z80 {
@@ -218,6 +225,8 @@ struct Z80 {
 #include "runtime/z80/z80_ops.h"
 
 inline void velcor::Z80::Execute(uint8_t opcode, unsigned index) {
-  instructionCycles += kZ80MainPage[index < 3 ? index : 2][opcode](*this);
+  const Z80Next next = kZ80MainPage[index < 3 ? index : 2][opcode](*this, PC);
+  PC = uint16_t(next.pc);
+  instructionCycles += next.cycles;
 }
 

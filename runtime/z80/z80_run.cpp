@@ -4,28 +4,38 @@
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "runtime/z80/z80.h"
+#include "runtime/z80/z80_main_page.h"
 
 namespace velcor {
 
 namespace {
 
-// The run loop keeps the cycle counter in a local and stores it before every instruction, so
-// that the bus sees the time at which the instruction began; it is never read back.
+// The run loop keeps the PC and the cycle counter in registers. It stores the counter before
+// every instruction, so that the bus sees the time at which the instruction began, and the PC
+// wherever something outside the interpreter may look at it.
 
-// Runs the instruction at PC and answers its T-states.
-VELCOR_ALWAYS_INLINE uint32_t InterpretOne(Z80& z, uint64_t cycles) {
+// Runs the instruction at pc and answers the next PC and its T-states. kInline: through the
+// switch that keeps the handlers inline, for the loops that run most instructions; else
+// through the table.
+template <bool kInline>
+VELCOR_ALWAYS_INLINE Z80Next InterpretOne(Z80& z, uint16_t pc, uint64_t cycles) {
   z.cycles = cycles;
   ++z.R;
-  const uint8_t opcode = z.Fetch();
-  return kZ80MainPage[0][opcode](z);
+  const uint8_t opcode = z.Rd(pc);
+  if constexpr (kInline) return z80main::ExecuteMain(z, opcode, uint16_t(pc + 1));
+  else return kZ80MainPage[0][opcode](z, uint16_t(pc + 1));
 }
 
-// After an interpreted instruction: a PC loaded from the stack or a register is offered to the
-// entry record. computedFlow is 0 between instructions.
-VELCOR_ALWAYS_INLINE void AfterFlow(Z80& z) {
+// One instruction at pc, with pc and cycles moved on. A PC loaded from the stack or a register
+// is offered to the entry record; computedFlow is 0 between instructions.
+template <bool kInline>
+VELCOR_ALWAYS_INLINE void Interpret(Z80& z, uint16_t& pc, uint64_t& cycles) {
+  const Z80Next next = InterpretOne<kInline>(z, pc, cycles);
+  pc = uint16_t(next.pc);
+  cycles += next.cycles;
   if (z.computedFlow) [[unlikely]] {
     z.computedFlow = 0;
-    z.Record(z.PC);
+    z.Record(pc);
   }
 }
 
@@ -35,26 +45,96 @@ VELCOR_ALWAYS_INLINE bool TurnHasWork(const Z80& z) {
   return z.eiDelay | (z.interruptLine & z.IFF1) | z.halted;
 }
 
+// The first opcode bytes whose instructions may load the PC from the stack or a register (RET,
+// JP (HL), RETN/RETI and what follows a prefix) ...
+constexpr bool MayLoadPc(unsigned op) {
+  return (op & 0xC7) == 0xC0 || op == 0xC9 || op == 0xE9 || op == 0xED || op == 0xDD ||
+         op == 0xFD;
+}
+
+// ... and may give the turn's tests something to do (HALT, EI, RETN/RETI and the prefixes).
+constexpr bool MayChangeTurn(unsigned op) {
+  return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD;
+}
+
+// Interpret mode's turns that would only interpret, back to back: from pc, instruction after
+// instruction until the target is reached or an instruction gives the turn's tests something
+// to do; answers how many ran. The dispatch is threaded: each opcode's code ends with its own
+// jump to the next opcode's, which the processor predicts far better than one shared jump.
+[[gnu::noinline]] uint64_t InterpretOn(Z80& z, uint16_t& pcInOut, uint64_t& cyclesInOut,
+                                      uint64_t runTarget) {
+  uint16_t pc = pcInOut;
+  uint64_t cycles = cyclesInOut;
+  uint64_t count = 0;
+#define VELCOR_Z80_LABELS(h)                                                                    \
+  &&op_##h##0, &&op_##h##1, &&op_##h##2, &&op_##h##3, &&op_##h##4, &&op_##h##5, &&op_##h##6,    \
+      &&op_##h##7, &&op_##h##8, &&op_##h##9, &&op_##h##A, &&op_##h##B, &&op_##h##C, &&op_##h##D, \
+      &&op_##h##E, &&op_##h##F
+  static void* const kOpcodes[256] = {
+      VELCOR_Z80_LABELS(0), VELCOR_Z80_LABELS(1), VELCOR_Z80_LABELS(2), VELCOR_Z80_LABELS(3),
+      VELCOR_Z80_LABELS(4), VELCOR_Z80_LABELS(5), VELCOR_Z80_LABELS(6), VELCOR_Z80_LABELS(7),
+      VELCOR_Z80_LABELS(8), VELCOR_Z80_LABELS(9), VELCOR_Z80_LABELS(A), VELCOR_Z80_LABELS(B),
+      VELCOR_Z80_LABELS(C), VELCOR_Z80_LABELS(D), VELCOR_Z80_LABELS(E), VELCOR_Z80_LABELS(F)};
+#undef VELCOR_Z80_LABELS
+#define VELCOR_Z80_NEXT()        \
+  z.cycles = cycles;             \
+  ++z.R;                         \
+  goto* kOpcodes[z.Rd(pc)]
+#define VELCOR_Z80_OPCODE(h, l)                                                       \
+  op_##h##l : {                                                                       \
+    const Z80Next next = z80main::Handle<0, 0x##h##l>(z, uint16_t(pc + 1));          \
+    pc = uint16_t(next.pc);                                                           \
+    cycles += next.cycles;                                                            \
+    ++count;                                                                          \
+    if (MayLoadPc(0x##h##l) && z.computedFlow) [[unlikely]] {                         \
+      z.computedFlow = 0;                                                             \
+      z.Record(pc);                                                                   \
+    }                                                                                 \
+    if (cycles >= runTarget || (MayChangeTurn(0x##h##l) && TurnHasWork(z))) goto done; \
+    VELCOR_Z80_NEXT();                                                                \
+  }
+#define VELCOR_Z80_ROW(h)                                                                 \
+  VELCOR_Z80_OPCODE(h, 0) VELCOR_Z80_OPCODE(h, 1) VELCOR_Z80_OPCODE(h, 2)                 \
+  VELCOR_Z80_OPCODE(h, 3) VELCOR_Z80_OPCODE(h, 4) VELCOR_Z80_OPCODE(h, 5)                 \
+  VELCOR_Z80_OPCODE(h, 6) VELCOR_Z80_OPCODE(h, 7) VELCOR_Z80_OPCODE(h, 8)                 \
+  VELCOR_Z80_OPCODE(h, 9) VELCOR_Z80_OPCODE(h, A) VELCOR_Z80_OPCODE(h, B)                 \
+  VELCOR_Z80_OPCODE(h, C) VELCOR_Z80_OPCODE(h, D) VELCOR_Z80_OPCODE(h, E)                 \
+  VELCOR_Z80_OPCODE(h, F)
+  VELCOR_Z80_NEXT();
+  VELCOR_Z80_ROW(0) VELCOR_Z80_ROW(1) VELCOR_Z80_ROW(2) VELCOR_Z80_ROW(3)
+  VELCOR_Z80_ROW(4) VELCOR_Z80_ROW(5) VELCOR_Z80_ROW(6) VELCOR_Z80_ROW(7)
+  VELCOR_Z80_ROW(8) VELCOR_Z80_ROW(9) VELCOR_Z80_ROW(A) VELCOR_Z80_ROW(B)
+  VELCOR_Z80_ROW(C) VELCOR_Z80_ROW(D) VELCOR_Z80_ROW(E) VELCOR_Z80_ROW(F)
+#undef VELCOR_Z80_ROW
+#undef VELCOR_Z80_OPCODE
+#undef VELCOR_Z80_NEXT
+done:
+  pcInOut = pc;
+  cyclesInOut = cycles;
+  return count;
+}
+
 // The turns of Run, made once for each mode so that no turn tests the mode.
 template <Z80::Mode kMode>
 void RunTurns(Z80& z, uint64_t runTarget, const Z80Lookup& lookup) {
   uint64_t cycles = z.cycles;
   uint64_t interpreted = 0;
+  uint16_t pc = z.PC;
   z.computedFlow = 0;
   while (cycles < runTarget) {
     if (z.eiDelay) {
       z.eiDelay = 0;
-      cycles += InterpretOne(z, cycles);
-      AfterFlow(z);
+      Interpret<false>(z, pc, cycles);
       continue;
     }
     // TakeInterrupt answers 0 unless the line is raised and IFF1 is set (EI delay is 0 here).
     if (z.interruptLine && z.IFF1) {
       z.cycles = cycles;
+      z.PC = pc;
       if (uint32_t entry = z.TakeInterrupt()) {
         cycles += entry;
-        z.cycles = cycles;
-        z.Record(z.PC);
+        pc = z.PC;
+        z.Record(pc);
         continue;
       }
     }
@@ -65,31 +145,29 @@ void RunTurns(Z80& z, uint64_t runTarget, const Z80Lookup& lookup) {
     if constexpr (kMode == Z80::Mode::Interp) {
       // Turn after turn that would only interpret, with no return to the turn's tests until an
       // instruction gives them something to do.
-      do {
-        cycles += InterpretOne(z, cycles);
-        ++interpreted;
-        AfterFlow(z);
-      } while (cycles < runTarget && !TurnHasWork(z));
+      interpreted += InterpretOn(z, pc, cycles, runTarget);
       continue;
     }
     if constexpr (kMode == Z80::Mode::Native) {
-      if (auto routine = lookup.routines[z.PC]) {
+      if (auto routine = lookup.routines[pc]) {
         z.cycles = cycles;
+        z.PC = pc;
         z.nativeDepth = 0;
         routine(z);
         cycles = z.cycles;
-        z.Record(z.PC);
+        pc = z.PC;
+        z.Record(pc);
         continue;
       }
     }
     // Blocks, and Native where no routine begins: run on to the next block boundary.
     do {
-      cycles += InterpretOne(z, cycles);
+      Interpret<true>(z, pc, cycles);
       ++interpreted;
-      AfterFlow(z);
-    } while (!z.halted && lookup.inside[z.PC] && !lookup.routines[z.PC]);
+    } while (!z.halted && lookup.inside[pc] && !lookup.routines[pc]);
   }
   z.cycles = cycles;
+  z.PC = pc;
   z.interpreted += interpreted;
 }
 
