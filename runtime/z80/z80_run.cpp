@@ -57,12 +57,20 @@ constexpr bool MayChangeTurn(unsigned op) {
   return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD;
 }
 
-// Interpret mode's turns that would only interpret, back to back: from pc, instruction after
-// instruction until the target is reached or an instruction gives the turn's tests something
-// to do; answers how many ran. The dispatch is threaded: each opcode's code ends with its own
-// jump to the next opcode's, which the processor predicts far better than one shared jump.
+// Where a turn of every mode interprets one instruction: no routine begins there and no block
+// covers it.
+VELCOR_ALWAYS_INLINE bool OutsideCode(const Z80Lookup& lookup, uint16_t pc) {
+  return !lookup.routines[pc] && !lookup.inside[pc];
+}
+
+// Turns that would only interpret one instruction each, back to back: from pc, instruction after
+// instruction until the target is reached, an instruction gives the turn's tests something to
+// do or, in Blocks and Native mode, the next PC lies in translated code; answers how many ran.
+// The dispatch is threaded: each opcode's code ends with its own jump to the next opcode's,
+// which the processor predicts far better than one shared jump.
+template <Z80::Mode kMode>
 [[gnu::noinline]] uint64_t InterpretOn(Z80& z, uint16_t& pcInOut, uint64_t& cyclesInOut,
-                                      uint64_t runTarget) {
+                                      uint64_t runTarget, const Z80Lookup& lookup) {
   uint16_t pc = pcInOut;
   uint64_t cycles = cyclesInOut;
   uint64_t count = 0;
@@ -91,6 +99,7 @@ constexpr bool MayChangeTurn(unsigned op) {
       z.Record(pc);                                                                   \
     }                                                                                 \
     if (cycles >= runTarget || (MayChangeTurn(0x##h##l) && TurnHasWork(z))) goto done; \
+    if (kMode != Z80::Mode::Interp && !OutsideCode(lookup, pc)) goto done;            \
     VELCOR_Z80_NEXT();                                                                \
   }
 #define VELCOR_Z80_ROW(h)                                                                 \
@@ -145,7 +154,7 @@ void RunTurns(Z80& z, uint64_t runTarget, const Z80Lookup& lookup) {
     if constexpr (kMode == Z80::Mode::Interp) {
       // Turn after turn that would only interpret, with no return to the turn's tests until an
       // instruction gives them something to do.
-      interpreted += InterpretOn(z, pc, cycles, runTarget);
+      interpreted += InterpretOn<kMode>(z, pc, cycles, runTarget, lookup);
       continue;
     }
     if constexpr (kMode == Z80::Mode::Native) {
@@ -160,11 +169,17 @@ void RunTurns(Z80& z, uint64_t runTarget, const Z80Lookup& lookup) {
         continue;
       }
     }
-    // Blocks, and Native where no routine begins: run on to the next block boundary.
+    // Blocks, and Native where no routine begins: outside translated code as in Interp mode,
+    // then, inside a block, run on to the next block boundary.
+    auto inBlock = [&] { return !z.halted && lookup.inside[pc] && !lookup.routines[pc]; };
+    if (OutsideCode(lookup, pc)) {
+      interpreted += InterpretOn<kMode>(z, pc, cycles, runTarget, lookup);
+      if (!inBlock()) continue;
+    }
     do {
       Interpret<true>(z, pc, cycles);
       ++interpreted;
-    } while (!z.halted && lookup.inside[pc] && !lookup.routines[pc]);
+    } while (inBlock());
   }
   z.cycles = cycles;
   z.PC = pc;
