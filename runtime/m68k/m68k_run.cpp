@@ -240,6 +240,9 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     gHooksChecked = true;
     CheckHooksAgainstCode(lookup, kNativeCode);
   }
+  // Without translated code Blocks and Native run exactly as Interp; Interp's loop has no
+  // lookups to make.
+  if (lookup.limit == 0 && mode != Mode::Check) mode = Mode::Interp;
   switch (mode) {
     case Mode::Interp: return RunTurns<Mode::Interp>(*this, runTarget, lookup);
     case Mode::Blocks: return RunTurns<Mode::Blocks>(*this, runTarget, lookup);

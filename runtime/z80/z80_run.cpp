@@ -195,6 +195,10 @@ void Z80::RunChecked(uint64_t) {
 void Z80::Run(uint64_t runTarget, Mode mode) {
   const Z80Lookup& lookup = BuildZ80Lookup();
   target = runTarget;
+  // Without translated code Blocks and Native run exactly as Interp; Interp's loop has no
+  // lookups to make.
+  if (kZ80Code.blocks.empty() && kZ80Code.ranges.empty() && mode != Mode::Check)
+    mode = Mode::Interp;
   switch (mode) {
     case Mode::Interp: return RunTurns<Mode::Interp>(*this, runTarget, lookup);
     case Mode::Blocks: return RunTurns<Mode::Blocks>(*this, runTarget, lookup);
