@@ -52,9 +52,15 @@ constexpr bool MayLoadPc(unsigned op) {
          op == 0xFD;
 }
 
-// ... and may give the turn's tests something to do (HALT, EI, RETN/RETI and the prefixes).
+// ... and may give the turn's tests something to do (HALT, EI, RETN/RETI and the prefixes) ...
 constexpr bool MayChangeTurn(unsigned op) {
   return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD;
+}
+
+// ... and may count, read or write R, or show the bus a port (the CB and ED pages, the
+// prefixes, IN and OUT).
+constexpr bool SeesR(unsigned op) {
+  return op == 0xCB || op == 0xED || op == 0xDD || op == 0xFD || op == 0xD3 || op == 0xDB;
 }
 
 // Where a turn of every mode interprets one instruction: no routine begins there and no block
@@ -74,6 +80,7 @@ template <Z80::Mode kMode>
   uint16_t pc = pcInOut;
   uint64_t cycles = cyclesInOut;
   uint64_t count = 0;
+  uint8_t r = z.R;  // R too stays in a register, and is stored where an instruction sees it
 #define VELCOR_Z80_LABELS(h)                                                                    \
   &&op_##h##0, &&op_##h##1, &&op_##h##2, &&op_##h##3, &&op_##h##4, &&op_##h##5, &&op_##h##6,    \
       &&op_##h##7, &&op_##h##8, &&op_##h##9, &&op_##h##A, &&op_##h##B, &&op_##h##C, &&op_##h##D, \
@@ -86,11 +93,13 @@ template <Z80::Mode kMode>
 #undef VELCOR_Z80_LABELS
 #define VELCOR_Z80_NEXT()        \
   z.cycles = cycles;             \
-  ++z.R;                         \
+  ++r;                           \
   goto* kOpcodes[z.Rd(pc)]
 #define VELCOR_Z80_OPCODE(h, l)                                                       \
   op_##h##l : {                                                                       \
+    if (SeesR(0x##h##l)) z.R = r;                                                     \
     const Z80Next next = z80main::Handle<0, 0x##h##l>(z, uint16_t(pc + 1));          \
+    if (SeesR(0x##h##l)) r = z.R;                                                     \
     pc = uint16_t(next.pc);                                                           \
     cycles += next.cycles;                                                            \
     ++count;                                                                          \
@@ -118,6 +127,7 @@ template <Z80::Mode kMode>
 #undef VELCOR_Z80_OPCODE
 #undef VELCOR_Z80_NEXT
 done:
+  z.R = r;
   pcInOut = pc;
   cyclesInOut = cycles;
   return count;
