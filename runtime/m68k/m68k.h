@@ -133,9 +133,22 @@ struct M68K {
   // register: answers the next PC, which is also left in pc, and the instruction's cycles. It
   // leaves instructionCycles alone; the caller clears computedFlow first, as for Execute.
   VELCOR_ALWAYS_INLINE interp::Next Dispatch(uint32_t address) {
-    pc = address;
-    uint16_t opcode = Fetch();
+    return DispatchIn(instructions, programSize, address);
+  }
+  // Dispatch for loops that hold the instruction image and its size in registers (nothing an
+  // instruction does changes them).
+  VELCOR_ALWAYS_INLINE interp::Next DispatchIn(const uint8_t* image, uint32_t size,
+                                               uint32_t address) {
+    const uint32_t a = address & 0xFFFFFE;
+    pc = address + 2;
     instructionAddress = address;
+    uint16_t opcode;
+    if (a < size) [[likely]] {
+      std::memcpy(&opcode, image + a, 2);
+      opcode = __builtin_bswap16(opcode);
+    } else {
+      opcode = bus->Fetch16(a);
+    }
     return interp::gTable[opcode](*this, opcode, address + 2);
   }
   // The same, adding the cycles to instructionCycles; answers the next PC.

@@ -124,10 +124,12 @@ VELCOR_ALWAYS_INLINE void InterpretTurns(M68K& m, uint64_t runTarget, const Nati
   uint64_t cycles = m.cycles;
   uint32_t pc = m.pc;
   uint64_t count = 0;
+  const uint8_t* const image = m.instructions;
+  const uint32_t size = m.programSize;
   for (;;) {
     m.cycles = cycles;
     const uint32_t at = pc;
-    const interp::Next next = m.Dispatch(at);
+    const interp::Next next = m.DispatchIn(image, size, at);
     cycles += next.cycles;
     pc = next.pc;
     ++count;
