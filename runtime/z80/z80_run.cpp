@@ -63,6 +63,12 @@ constexpr bool SeesR(unsigned op) {
   return op == 0xCB || op == 0xED || op == 0xDD || op == 0xFD || op == 0xD3 || op == 0xDB;
 }
 
+// The opcode byte at pc, as Rd reads it.
+VELCOR_ALWAYS_INLINE uint8_t FetchOpcode(const Z80& z, uint32_t pc) {
+  if (const uint8_t* page = z.readPages[(pc >> 12) & 15]) [[likely]] return page[pc & 0xFFF];
+  return z.bus->Read(uint16_t(pc));
+}
+
 // Where a turn of every mode interprets one instruction: no routine begins there and no block
 // covers it.
 VELCOR_ALWAYS_INLINE bool OutsideCode(const Z80Lookup& lookup, uint16_t pc) {
@@ -94,7 +100,7 @@ template <Z80::Mode kMode>
 #define VELCOR_Z80_NEXT()        \
   z.cycles = cycles;             \
   ++r;                           \
-  goto* kOpcodes[z.Rd(pc)]
+  goto* kOpcodes[FetchOpcode(z, pc)]
 #define VELCOR_Z80_OPCODE(h, l)                                                       \
   op_##h##l : {                                                                       \
     if (SeesR(0x##h##l)) z.R = r;                                                     \
