@@ -52,12 +52,14 @@ int main() {
   // instruction, so that the bus sees the time at which the instruction began.
   uint32_t pc = m.pc;
   uint64_t cycles = m.cycles;
+  const uint8_t* const image = m.instructions;
+  const uint32_t size = m.programSize;
   for (uint64_t i = 0; i < kInstructions; ++i) {
     m.cycles = cycles;
-    m.instructionCycles = 0;
+    const velcor::interp::Next next = m.DispatchIn(image, size, pc);
+    pc = next.pc;
+    cycles += next.cycles;
     m.computedFlow = false;
-    pc = m.ExecuteAt(pc);
-    cycles += m.instructionCycles;
   }
   m.cycles = cycles;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

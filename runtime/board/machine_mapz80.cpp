@@ -113,11 +113,17 @@ void Machine::MapZ80Pages() {
     z80PagesKey = key;
   }
   std::memcpy(z80.readPages, z80Pages, sizeof z80Pages);
+  // Writes: shared RAM and the Z80's RAM unless the sound check watches them, or the command
+  // log the Z80's RAM.
+  const bool checked = soundSide == SoundSide::Check && soundDriver;
+  z80.writePages[12] = checked ? nullptr : sharedRam;
+  z80.writePages[15] = checked || Debug().soundCommands ? nullptr : z80Ram;
   z80PagesMapped = true;
 }
 
 void Machine::UnmapZ80Pages() {
   std::memset(z80.readPages, 0, sizeof z80.readPages);
+  std::memset(z80.writePages, 0, sizeof z80.writePages);
   z80PagesMapped = false;
 }
 

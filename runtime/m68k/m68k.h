@@ -14,8 +14,14 @@ namespace velcor {
 
 struct M68K;
 namespace interp {
-// Runs one instruction: the opcode and the PC after it; returns the next PC (also left in pc).
-using Handler = uint32_t (*)(M68K&, uint16_t, uint32_t);
+// What a handler answers, in one register: the next PC (also left in pc) and the instruction's
+// cycles.
+struct Next {
+  uint32_t pc;
+  uint32_t cycles;
+};
+// Runs one instruction: the opcode and the PC after it.
+using Handler = Next (*)(M68K&, uint16_t, uint32_t);
 extern Handler gTable[65536];  // one handler per opcode
 }  // namespace interp
 
@@ -121,19 +127,39 @@ struct M68K {
   // Runs one instruction whose opcode has been fetched; adds its cycles to instructionCycles.
   void Execute(uint16_t opcode) {
     instructionAddress = pc - 2;
-    interp::gTable[opcode](*this, opcode, pc);
+    instructionCycles += interp::gTable[opcode](*this, opcode, pc).cycles;
   }
   // Fetch and Execute of the instruction at address (the PC), for loops that keep the PC in a
-  // register; returns the next PC, which is also left in pc. The caller clears
-  // instructionCycles (and computedFlow) first, as for Execute.
-  VELCOR_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
-    pc = address;
-    uint16_t opcode = Fetch();
+  // register: answers the next PC, which is also left in pc, and the instruction's cycles. It
+  // leaves instructionCycles alone; the caller clears computedFlow first, as for Execute.
+  VELCOR_ALWAYS_INLINE interp::Next Dispatch(uint32_t address) {
+    return DispatchIn(instructions, programSize, address);
+  }
+  // Dispatch for loops that hold the instruction image and its size in registers (nothing an
+  // instruction does changes them).
+  VELCOR_ALWAYS_INLINE interp::Next DispatchIn(const uint8_t* image, uint32_t size,
+                                               uint32_t address) {
+    const uint32_t a = address & 0xFFFFFE;
+    pc = address + 2;
     instructionAddress = address;
+    uint16_t opcode;
+    if (a < size) [[likely]] {
+      std::memcpy(&opcode, image + a, 2);
+      opcode = __builtin_bswap16(opcode);
+    } else {
+      opcode = bus->Fetch16(a);
+    }
     return interp::gTable[opcode](*this, opcode, address + 2);
   }
-  // Opcodes that are not instructions: report (rationed) and take their exception.
-  void Illegal(uint16_t opcode, uint32_t pc);
+  // The same, adding the cycles to instructionCycles; answers the next PC.
+  VELCOR_ALWAYS_INLINE uint32_t ExecuteAt(uint32_t address) {
+    const interp::Next next = Dispatch(address);
+    instructionCycles += next.cycles;
+    return next.pc;
+  }
+  // Opcodes that are not instructions: report (rationed) and take their exception; answers the
+  // cycles.
+  unsigned Illegal(uint16_t opcode, uint32_t pc);
   // Exception processing; level 0-7 sets the mask, negative leaves it. Charges no cycles.
   void Exception(unsigned vector, uint32_t pc, int level);
   bool TakeInterrupt();

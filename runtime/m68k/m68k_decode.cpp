@@ -3,9 +3,9 @@
 
 namespace velcor::interp {
 
-uint32_t IllegalOp(M68K& m, uint16_t op, uint32_t) {
-  m.Illegal(op, m.instructionAddress);
-  return m.pc;
+Next IllegalOp(M68K& m, uint16_t op, uint32_t) {
+  const uint32_t cycles = m.Illegal(op, m.instructionAddress);  // moves the PC
+  return {m.pc, cycles};
 }
 
 uint8_t BusRead8(M68K& m, uint32_t a) { return m.bus->Read8(a); }

@@ -50,12 +50,12 @@ unsigned M68K::Interpret(uint32_t address) {
   return instructionCycles;
 }
 
-void M68K::Illegal(uint16_t opcode, uint32_t address) {
+unsigned M68K::Illegal(uint16_t opcode, uint32_t address) {
   Report(gIllegalReportsLeft, "68000: instruction %04X at %06X is not one this interpreter runs",
          opcode, address & 0xFFFFFF);
   unsigned group = opcode >> 12;
   Exception(group == 0xA ? 10 : group == 0xF ? 11 : 4, address, -1);
-  instructionCycles += 34;
+  return 34;
 }
 
 M68K::Operand M68K::Locate(unsigned mode, unsigned reg, unsigned size) {

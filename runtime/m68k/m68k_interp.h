@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "runtime/always_inline.h"
@@ -40,7 +41,17 @@ VELCOR_ALWAYS_INLINE uint16_t ReadWord(M68K& m, uint32_t address) {
   return BusRead16(m, a);
 }
 
+// Whether both words of a long at the (even, 24-bit) address a lie in work RAM, so that it is
+// one 32-bit access there.
+VELCOR_ALWAYS_INLINE bool LongInWorkRam(uint32_t a) { return a - 0xFF0000u <= 0xFFFCu; }
+
 VELCOR_ALWAYS_INLINE uint32_t ReadLong(M68K& m, uint32_t address) {
+  const uint32_t a = address & 0xFFFFFE;
+  if (LongInWorkRam(a)) [[likely]] {
+    uint32_t v;
+    std::memcpy(&v, m.workRam + (a & 0xFFFF), 4);
+    return __builtin_bswap32(v);
+  }
   uint32_t high = ReadWord(m, address);
   return high << 16 | ReadWord(m, address + 2);
 }
@@ -48,9 +59,8 @@ VELCOR_ALWAYS_INLINE uint32_t ReadLong(M68K& m, uint32_t address) {
 VELCOR_ALWAYS_INLINE void PutWord(M68K& m, uint32_t address, uint16_t value) {
   uint32_t a = address & 0xFFFFFE;
   if (a >= 0xFF0000) [[likely]] {
-    uint8_t* p = m.workRam + (a & 0xFFFE);
-    p[0] = uint8_t(value >> 8);
-    p[1] = uint8_t(value);
+    const uint16_t v = __builtin_bswap16(value);
+    std::memcpy(m.workRam + (a & 0xFFFE), &v, 2);
   } else {
     BusWrite16(m, a, value);
   }
@@ -78,6 +88,9 @@ VELCOR_ALWAYS_INLINE void WriteData(M68K& m, uint32_t address, uint32_t value) {
     PutByte(m, address, uint8_t(value));
   } else if constexpr (SZ == 1) {
     PutWord(m, address, uint16_t(value));
+  } else if (const uint32_t a = address & 0xFFFFFE; LongInWorkRam(a)) [[likely]] {
+    const uint32_t v = __builtin_bswap32(value);
+    std::memcpy(m.workRam + (a & 0xFFFF), &v, 4);
   } else {
     PutWord(m, address, uint16_t(value >> 16));
     PutWord(m, address + 2, uint16_t(value));
@@ -242,7 +255,7 @@ Handler PickMode(unsigned mi) {
   return table[mi > 11 ? 11 : mi];
 }
 
-uint32_t IllegalOp(M68K& m, uint16_t op, uint32_t pc);
+Next IllegalOp(M68K& m, uint16_t op, uint32_t pc);
 
 // Decoders for the opcode groups, run once per opcode when the table is built.
 Handler DecodeGroup0(uint16_t op);

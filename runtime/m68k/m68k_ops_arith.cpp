@@ -25,43 +25,43 @@ template <int Kind, bool ToMemory>
 struct Binary {
   template <int MI, int SZ>
   struct Op {
-    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    static Next Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t cycles = 0;
       uint32_t& r = m.d[(op >> 9) & 7];
       if constexpr (!ToMemory) {
         uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
         r = (r & ~kSizeMask[SZ]) | Combine<Kind, SZ>(m, r, source);
-        m.instructionCycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
+        cycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
       } else {
         Operand o = LocateT<MI, SZ>(m, pc, op & 7);
         uint32_t result = Combine<Kind, SZ>(m, LoadT<SZ>(m, o), r);
-        m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+        cycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
         StoreT<SZ>(m, o, result);
       }
-      return pc;
+      return {pc, cycles};
     }
   };
 };
 
 template <int MI, int SZ>
 struct Eor {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t r = m.d[(op >> 9) & 7] & kSizeMask[SZ];
     Operand o = LocateT<MI, SZ>(m, pc, op & 7);
     uint32_t result = (r ^ LoadT<SZ>(m, o)) & kSizeMask[SZ];
     LogicalFlags(m, result, SZ);
-    m.instructionCycles += (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+    const uint32_t cycles = (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
     StoreT<SZ>(m, o, result);
-    return pc;
+    return {pc, cycles};
   }
 };
 
 template <int MI, int SZ>
 struct Compare {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
     native::Subtract(m, m.d[(op >> 9) & 7], source, SZ, false, false, false);
-    m.instructionCycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
-    return pc;
+    return {pc, (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>()};
   }
 };
 
@@ -70,21 +70,22 @@ template <int Kind>
 struct AddressArith {
   template <int MI, int SZ>
   struct Op {
-    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    static Next Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t cycles = 0;
       uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
       if constexpr (SZ != 2) source = uint32_t(int32_t(int16_t(source)));
       uint32_t& r = m.a[(op >> 9) & 7];
       if constexpr (Kind == 0) {
         r += source;
-        m.instructionCycles += (SZ == 2 ? 6 : 8) + EaTime<MI, SZ>();
+        cycles += (SZ == 2 ? 6 : 8) + EaTime<MI, SZ>();
       } else if constexpr (Kind == 1) {
         r -= source;
-        m.instructionCycles += (SZ == 2 ? 6 : 8) + EaTime<MI, SZ>();
+        cycles += (SZ == 2 ? 6 : 8) + EaTime<MI, SZ>();
       } else {
         native::Subtract(m, r, source, 2, false, false, false);
-        m.instructionCycles += 6 + EaTime<MI, SZ>();
+        cycles += 6 + EaTime<MI, SZ>();
       }
-      return pc;
+      return {pc, cycles};
     }
   };
 };
@@ -99,7 +100,8 @@ inline uint32_t Predecrement(M68K& m, unsigned reg) {
 // ADDX, SUBX. The memory form reads the source after the first decrement and the destination
 // after the second, so -(An),-(An) with one register reads two different items.
 template <int SZ, bool Add, bool Memory>
-uint32_t Extended(M68K& m, uint16_t op, uint32_t pc) {
+Next Extended(M68K& m, uint16_t op, uint32_t pc) {
+  uint32_t cycles = 0;
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   if constexpr (Memory) {
     uint32_t source = ReadData<SZ>(m, Predecrement<SZ>(m, ry));
@@ -107,40 +109,41 @@ uint32_t Extended(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t destination = ReadData<SZ>(m, at);
     uint32_t result = Add ? native::Add(m, destination, source, SZ, true, true)
                           : native::Subtract(m, destination, source, SZ, true, true, true);
-    m.instructionCycles += SZ == 2 ? 30 : 18;
+    cycles += SZ == 2 ? 30 : 18;
     WriteData<SZ>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
     uint32_t result = Add ? native::Add(m, r, m.d[ry], SZ, true, true)
                           : native::Subtract(m, r, m.d[ry], SZ, true, true, true);
     r = (r & ~kSizeMask[SZ]) | result;
-    m.instructionCycles += SZ == 2 ? 8 : (Add ? 4 : 6);
+    cycles += SZ == 2 ? 8 : (Add ? 4 : 6);
   }
-  return pc;
+  return {pc, cycles};
 }
 
 // ABCD, SBCD; the memory form reads like ADDX.
 template <bool Add, bool Memory>
-uint32_t Decimal(M68K& m, uint16_t op, uint32_t pc) {
+Next Decimal(M68K& m, uint16_t op, uint32_t pc) {
+  uint32_t cycles = 0;
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   if constexpr (Memory) {
     uint32_t source = ReadByte(m, Predecrement<0>(m, ry));
     uint32_t at = Predecrement<0>(m, rx);
     uint32_t destination = ReadByte(m, at);
     uint32_t result = native::Bcd(m, Add, source, destination);
-    m.instructionCycles += 18;
+    cycles += 18;
     WriteData<0>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
     r = (r & 0xFFFFFF00u) | native::Bcd(m, Add, m.d[ry], r);
-    m.instructionCycles += 6;
+    cycles += 6;
   }
-  return pc;
+  return {pc, cycles};
 }
 
 template <int MI>
 struct MultiplyUnsigned {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t source = ReadEa<MI, 1>(m, pc, op & 7);
     uint32_t& r = m.d[(op >> 9) & 7];
     r = source * (r & 0xFFFF);
@@ -148,14 +151,13 @@ struct MultiplyUnsigned {
     m.z = r == 0;
     m.v = 0;
     m.c = 0;
-    m.instructionCycles += 38 + 2 * std::popcount(source) + EaTime<MI, 1>();
-    return pc;
+    return {pc, 38 + 2 * std::popcount(source) + EaTime<MI, 1>()};
   }
 };
 
 template <int MI>
 struct MultiplySigned {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t source = ReadEa<MI, 1>(m, pc, op & 7);
     uint32_t& r = m.d[(op >> 9) & 7];
     r = uint32_t(int32_t(int16_t(source)) * int32_t(int16_t(r)));
@@ -163,8 +165,7 @@ struct MultiplySigned {
     m.z = r == 0;
     m.v = 0;
     m.c = 0;
-    m.instructionCycles += 38 + 2 * std::popcount((source ^ (source << 1)) & 0xFFFF) + EaTime<MI, 1>();
-    return pc;
+    return {pc, 38 + 2 * std::popcount((source ^ (source << 1)) & 0xFFFF) + EaTime<MI, 1>()};
   }
 };
 
@@ -172,14 +173,13 @@ template <bool Signed>
 struct Divide {
   template <int MI>
   struct Op {
-    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    static Next Run(M68K& m, uint16_t op, uint32_t pc) {
       uint32_t divisor = ReadEa<MI, 1>(m, pc, op & 7);
       uint32_t& r = m.d[(op >> 9) & 7];
       if (divisor == 0) {
         m.c = m.v = m.z = m.n = 0;
         m.Exception(5, pc, -1);
-        m.instructionCycles += 42;
-        return m.pc;
+        return {m.pc, 42};
       }
       m.c = 0;
       int64_t q, rem;
@@ -202,20 +202,18 @@ struct Divide {
         m.n = (q >> 15) & 1;
         m.z = q == 0;
       }
-      m.instructionCycles += (Signed ? 158 : 140) + EaTime<MI, 1>();
-      return pc;
+      return {pc, (Signed ? 158 : 140) + EaTime<MI, 1>()};
     }
   };
 };
 
-uint32_t Exchange(M68K& m, uint16_t op, uint32_t pc) {
+Next Exchange(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   unsigned s = (op >> 6) & 3;
   uint32_t* first = (s == 1 && (op & 8)) ? &m.a[rx] : &m.d[rx];
   uint32_t* second = (s == 1 && !(op & 8)) ? &m.d[ry] : &m.a[ry];
   std::swap(*first, *second);
-  m.instructionCycles += 6;
-  return pc;
+  return {pc, 6};
 }
 
 Handler ExtendedHandler(unsigned s, bool add, bool memory) {
@@ -228,7 +226,7 @@ Handler ExtendedHandler(unsigned s, bool add, bool memory) {
 }
 
 template <int SZ>
-uint32_t CompareMemoryRun(M68K& m, uint16_t op, uint32_t pc) {
+Next CompareMemoryRun(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   uint32_t step = kSizeBytes[SZ];
   uint32_t at = m.a[ry];
@@ -238,8 +236,7 @@ uint32_t CompareMemoryRun(M68K& m, uint16_t op, uint32_t pc) {
   m.a[rx] += (SZ == 0 && rx == 7) ? 2 : step;
   uint32_t destination = ReadData<SZ>(m, at);
   native::Subtract(m, destination, source, SZ, false, false, false);
-  m.instructionCycles += SZ == 2 ? 20 : 12;
-  return pc;
+  return {pc, SZ == 2 ? 20 : 12};
 }
 
 }  // namespace

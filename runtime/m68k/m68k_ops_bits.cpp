@@ -5,7 +5,7 @@ namespace velcor::interp {
 namespace {
 
 template <int MI>
-uint32_t BitOperation(M68K& m, uint16_t op, uint32_t pc, uint32_t number, unsigned extra) {
+Next BitOperation(M68K& m, uint16_t op, uint32_t pc, uint32_t number, unsigned extra) {
   unsigned kind = (op >> 6) & 3;
   unsigned reg = op & 7;
   if constexpr (MI == 0) {
@@ -14,7 +14,7 @@ uint32_t BitOperation(M68K& m, uint16_t op, uint32_t pc, uint32_t number, unsign
     if (kind == 1) m.d[reg] ^= bit;
     else if (kind == 2) m.d[reg] &= ~bit;
     else if (kind == 3) m.d[reg] |= bit;
-    m.instructionCycles += (kind == 0 ? 6 : kind == 2 ? 10 : 8) + extra;
+    return {pc, (kind == 0 ? 6 : kind == 2 ? 10 : 8) + extra};
   } else {
     Operand o = LocateT<MI, 0>(m, pc, reg);
     uint32_t value = LoadT<0>(m, o);
@@ -24,14 +24,13 @@ uint32_t BitOperation(M68K& m, uint16_t op, uint32_t pc, uint32_t number, unsign
       value = kind == 1 ? value ^ bit : kind == 2 ? value & ~bit : value | bit;
       StoreT<0>(m, o, value);
     }
-    m.instructionCycles += (kind == 0 ? 4 : 8) + EaTime<MI, 0>() + extra;
+    return {pc, (kind == 0 ? 4 : 8) + EaTime<MI, 0>() + extra};
   }
-  return pc;
 }
 
 template <int MI>
 struct BitStatic {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t number = FetchWord(m, pc) & 0xFF;
     return BitOperation<MI>(m, op, pc, number, 4);
   }
@@ -39,13 +38,13 @@ struct BitStatic {
 
 template <int MI>
 struct BitDynamic {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     return BitOperation<MI>(m, op, pc, m.d[(op >> 9) & 7], 0);
   }
 };
 
 // ORI, ANDI, EORI to CCR (byte form) or SR (word form).
-uint32_t LogicToStatus(M68K& m, uint16_t op, uint32_t pc) {
+Next LogicToStatus(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7;
   bool whole = op & 0x40;
   uint16_t value = FetchWord(m, pc);
@@ -53,14 +52,13 @@ uint32_t LogicToStatus(M68K& m, uint16_t op, uint32_t pc) {
   if (!whole) value = (value & 0xFF) | (rx == 1 ? 0xFF00 : 0);
   uint16_t result = rx == 0 ? current | value : rx == 1 ? current & value : current ^ value;
   native::SetSr(m, whole ? result & 0xA71F : (result & 0x1F) | (current & 0xFF00));
-  m.instructionCycles += 20;
-  return pc;
+  return {pc, 20};
 }
 
-uint32_t IllegalAfterWord(M68K& m, uint16_t op, uint32_t pc) {
+Next IllegalAfterWord(M68K& m, uint16_t op, uint32_t pc) {
   FetchWord(m, pc);
-  m.Illegal(op, m.instructionAddress);
-  return m.pc;
+  const uint32_t cycles = m.Illegal(op, m.instructionAddress);  // moves the PC
+  return {m.pc, cycles};
 }
 
 // ORI, ANDI, SUBI, ADDI, EORI, CMPI by the register field (Kind); 7 is not an instruction.
@@ -68,7 +66,7 @@ template <int Kind>
 struct Immediate {
   template <int MI, int SZ>
   struct Op {
-    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    static Next Run(M68K& m, uint16_t op, uint32_t pc) {
       uint32_t imm = SZ == 2 ? FetchLong(m, pc) : FetchWord(m, pc) & kSizeMask[SZ];
       Operand o = LocateT<MI, SZ>(m, pc, op & 7);
       uint32_t value = LoadT<SZ>(m, o);
@@ -81,13 +79,15 @@ struct Immediate {
         case 5: result = value ^ imm; LogicalFlags(m, result, SZ); break;
         case 6:
           native::Subtract(m, value, imm, SZ, false, false, false);
-          m.instructionCycles += MI == 0 ? (SZ == 2 ? 14 : 8) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
-          return pc;
-        default: m.Illegal(op, m.instructionAddress); return m.pc;
+          return {pc, MI == 0 ? (SZ == 2 ? 14 : 8) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>()};
+        default: {
+          const uint32_t cycles = m.Illegal(op, m.instructionAddress);  // moves the PC
+          return {m.pc, cycles};
+        }
       }
-      m.instructionCycles += MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
+      const uint32_t cycles = MI == 0 ? (SZ == 2 ? 16 : 8) : (SZ == 2 ? 20 : 12) + EaTime<MI, SZ>();
       StoreT<SZ>(m, o, result);
-      return pc;
+      return {pc, cycles};
     }
   };
 };
@@ -104,7 +104,7 @@ Handler PickImmediate(unsigned kind, unsigned mi, unsigned size) {
   }
 }
 
-uint32_t Movep(M68K& m, uint16_t op, uint32_t pc) {
+Next Movep(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7, ry = op & 7;
   uint32_t address = m.a[ry] + uint32_t(int32_t(int16_t(FetchWord(m, pc))));
   bool isLong = op & 0x40;
@@ -122,8 +122,7 @@ uint32_t Movep(M68K& m, uint16_t op, uint32_t pc) {
       PutByte(m, at, byte);
     }
   }
-  m.instructionCycles += isLong ? 24 : 16;
-  return pc;
+  return {pc, isLong ? 24u : 16u};
 }
 
 }  // namespace

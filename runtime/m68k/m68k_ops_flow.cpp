@@ -5,41 +5,37 @@ namespace velcor::interp {
 namespace {
 
 template <int CC>
-uint32_t DecrementAndBranch(M68K& m, uint16_t op, uint32_t pc) {
+Next DecrementAndBranch(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t base = pc;
   uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m, pc))));
   if (TestCondition(m, CC)) {
-    m.instructionCycles += 12;
-    return pc;
+    return {pc, 12};
   }
   uint32_t& r = m.d[op & 7];
   uint16_t count = uint16_t(r) - 1;
   r = (r & 0xFFFF0000u) | count;
   if (count == 0xFFFF) {
-    m.instructionCycles += 14;
-    return pc;
+    return {pc, 14};
   }
-  m.instructionCycles += 10;
-  return m.pc = base + displacement;
+  return {m.pc = base + displacement, 10};
 }
 
 template <int MI>
 struct Set {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     bool yes = TestCondition(m, (op >> 8) & 15);
     Operand o = LocateT<MI, 0>(m, pc, op & 7);
-    m.instructionCycles += MI == 0 ? (yes ? 6 : 4) : 8 + EaTime<MI, 0>();
+    const uint32_t cycles = MI == 0 ? (yes ? 6 : 4) : 8 + EaTime<MI, 0>();
     StoreT<0>(m, o, yes ? 0xFF : 0x00);
-    return pc;
+    return {pc, cycles};
   }
 };
 
-uint32_t QuickAddress(M68K& m, uint16_t op, uint32_t pc) {
+Next QuickAddress(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
   if (op & 0x100) m.a[op & 7] -= data;
   else m.a[op & 7] += data;
-  m.instructionCycles += 8;
-  return pc;
+  return {pc, 8};
 }
 
 // ADDQ (Subtract false) and SUBQ; data 1-8.
@@ -47,35 +43,33 @@ template <bool Subtract>
 struct Quick {
   template <int MI, int SZ>
   struct Op {
-    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    static Next Run(M68K& m, uint16_t op, uint32_t pc) {
+      uint32_t cycles = 0;
       uint32_t data = ((op >> 9) & 7) ? (op >> 9) & 7 : 8;
       Operand o = LocateT<MI, SZ>(m, pc, op & 7);
       uint32_t value = LoadT<SZ>(m, o);
       uint32_t result = Subtract ? native::Subtract(m, value, data, SZ, false, false, true)
                                  : native::Add(m, value, data, SZ, false, false);
-      if constexpr (MI == 0) m.instructionCycles += SZ == 2 ? 8 : 4;
-      else m.instructionCycles += (Subtract && SZ != 2 ? 8 : 12) + EaTime<MI, SZ>();
+      if constexpr (MI == 0) cycles += SZ == 2 ? 8 : 4;
+      else cycles += (Subtract && SZ != 2 ? 8 : 12) + EaTime<MI, SZ>();
       StoreT<SZ>(m, o, result);
-      return pc;
+      return {pc, cycles};
     }
   };
 };
 
 // Bcc, BRA, BSR with a byte (Word false) or word displacement.
 template <int CC, bool Word>
-uint32_t Branch(M68K& m, uint16_t op, uint32_t pc) {
+Next Branch(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t base = pc;
   uint32_t displacement = Word ? uint32_t(int32_t(int16_t(FetchWord(m, pc)))) : uint32_t(int32_t(int8_t(op)));
   if constexpr (CC == 1) {
-    m.instructionCycles += 18;
     PushLong(m, pc);
-    return m.pc = base + displacement;
+    return {m.pc = base + displacement, 18};
   } else if (TestCondition(m, CC)) {
-    m.instructionCycles += 10;
-    return m.pc = base + displacement;
+    return {m.pc = base + displacement, 10};
   }
-  m.instructionCycles += Word ? 12 : 8;
-  return pc;
+  return {pc, Word ? 12 : 8};
 }
 
 template <int... I>

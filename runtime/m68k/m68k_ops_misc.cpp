@@ -4,84 +4,74 @@
 namespace velcor::interp {
 namespace {
 
-uint32_t Reset(M68K& m, uint16_t, uint32_t pc) { m.instructionCycles += 132; return pc; }
-uint32_t Nop(M68K& m, uint16_t, uint32_t pc) { m.instructionCycles += 4; return pc; }
+Next Reset(M68K&, uint16_t, uint32_t pc) { return {pc, 132}; }
+Next Nop(M68K&, uint16_t, uint32_t pc) { return {pc, 4}; }
 
-uint32_t Stop(M68K& m, uint16_t, uint32_t pc) {
+Next Stop(M68K& m, uint16_t, uint32_t pc) {
   native::SetSr(m, FetchWord(m, pc) & 0xA71F);
   m.stopped = true;
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
-uint32_t Rte(M68K& m, uint16_t, uint32_t pc) {
+Next Rte(M68K& m, uint16_t, uint32_t pc) {
   uint16_t status = ReadWord(m, m.a[7]);
   m.a[7] += 2;
   pc = m.pc = PopLong(m);
   native::SetSr(m, status & 0xA71F);
-  m.instructionCycles += 20;
-  return pc;
+  return {pc, 20};
 }
 
-uint32_t Rts(M68K& m, uint16_t, uint32_t) {
+Next Rts(M68K& m, uint16_t, uint32_t) {
   m.computedFlow = true;
-  m.instructionCycles += 16;
-  return m.pc = PopLong(m);
+  return {m.pc = PopLong(m), 16};
 }
 
-uint32_t Trapv(M68K& m, uint16_t, uint32_t pc) {
+Next Trapv(M68K& m, uint16_t, uint32_t pc) {
   if (m.v) {
     m.Exception(7, pc, -1);
-    m.instructionCycles += 34;
-    return m.pc;
+    return {m.pc, 34};
   }
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
-uint32_t Rtr(M68K& m, uint16_t, uint32_t pc) {
+Next Rtr(M68K& m, uint16_t, uint32_t pc) {
   uint16_t flags = ReadWord(m, m.a[7]);
   m.a[7] += 2;
   pc = m.pc = PopLong(m);
   native::SetSr(m, (flags & 0x1F) | (native::Sr(m) & 0xFF00));
   m.computedFlow = true;
-  m.instructionCycles += 20;
-  return pc;
+  return {pc, 20};
 }
 
-uint32_t Trap(M68K& m, uint16_t op, uint32_t pc) {
+Next Trap(M68K& m, uint16_t op, uint32_t pc) {
   m.Exception(32 + (op & 15), pc, -1);
-  m.instructionCycles += 38;
-  return m.pc;
+  return {m.pc, 38};
 }
 
-uint32_t Unlink(M68K& m, uint16_t op, uint32_t pc) {
+Next Unlink(M68K& m, uint16_t op, uint32_t pc) {
   unsigned ry = op & 7;
   m.a[7] = m.a[ry];
   m.a[ry] = PopLong(m);
-  m.instructionCycles += 12;
-  return pc;
+  return {pc, 12};
 }
 
-uint32_t Link(M68K& m, uint16_t op, uint32_t pc) {
+Next Link(M68K& m, uint16_t op, uint32_t pc) {
   unsigned ry = op & 7;
   uint32_t displacement = uint32_t(int32_t(int16_t(FetchWord(m, pc))));
   PushLong(m, m.a[ry]);  // LINK A7 pushes A7 as it was before the push
   m.a[ry] = m.a[7];
   m.a[7] += displacement;
-  m.instructionCycles += 16;
-  return pc;
+  return {pc, 16};
 }
 
-uint32_t MoveUsp(M68K& m, uint16_t op, uint32_t pc) {
+Next MoveUsp(M68K& m, uint16_t op, uint32_t pc) {
   unsigned ry = op & 7;
   if (op & 8) m.a[ry] = m.otherSp;
   else m.otherSp = m.a[ry];
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
-uint32_t Swap(M68K& m, uint16_t op, uint32_t pc) {
+Next Swap(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   uint32_t old = r;
   r = old >> 16 | old << 16;
@@ -89,11 +79,10 @@ uint32_t Swap(M68K& m, uint16_t op, uint32_t pc) {
   m.z = old == 0;
   m.v = 0;
   m.c = 0;
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
-uint32_t ExtWord(M68K& m, uint16_t op, uint32_t pc) {
+Next ExtWord(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   uint32_t low = uint16_t(int16_t(int8_t(r)));
   r = (r & 0xFFFF0000u) | low;
@@ -101,85 +90,80 @@ uint32_t ExtWord(M68K& m, uint16_t op, uint32_t pc) {
   m.z = low == 0;
   m.v = 0;
   m.c = 0;
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
-uint32_t ExtLong(M68K& m, uint16_t op, uint32_t pc) {
+Next ExtLong(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   r = uint32_t(int32_t(int16_t(r)));
   m.n = r >> 31;
   m.z = r == 0;
   m.v = 0;
   m.c = 0;
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
 inline constexpr uint8_t kJumpTime[12] = {0, 0, 8, 0, 0, 10, 14, 10, 12, 10, 14, 0};
 
 template <int MI, bool Call>
-uint32_t JumpTo(M68K& m, uint16_t op, uint32_t pc) {
+Next JumpTo(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t target = LocateT<MI, 2>(m, pc, op & 7).value;
   if constexpr (MI < 7 || MI == 10) m.computedFlow = true;
-  m.instructionCycles += kJumpTime[MI] + (Call ? 8 : 0);
+  const uint32_t cycles = kJumpTime[MI] + (Call ? 8 : 0);
   if constexpr (Call) PushLong(m, pc);
-  return m.pc = target;
+  return {m.pc = target, cycles};
 }
 
 template <int MI>
 struct Jmp {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) { return JumpTo<MI, false>(m, op, pc); }
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) { return JumpTo<MI, false>(m, op, pc); }
 };
 template <int MI>
 struct Jsr {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) { return JumpTo<MI, true>(m, op, pc); }
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) { return JumpTo<MI, true>(m, op, pc); }
 };
 
 template <int MI>
 struct Chk {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     int32_t bound = int16_t(ReadEa<MI, 1>(m, pc, op & 7));
     uint32_t reg = m.d[(op >> 9) & 7];
     int32_t value = int16_t(reg);
-    m.instructionCycles += 10 + EaTime<MI, 1>();
+    const uint32_t cycles = 10 + EaTime<MI, 1>();
     if (value < 0 || value > bound) {
       m.n = (reg >> 15) & 1;
       m.Exception(6, pc, -1);
-      m.instructionCycles += 30;
-      return m.pc;
+      return {m.pc, cycles + 30};
     }
-    return pc;
+    return {pc, cycles};
   }
 };
 
 template <int MI>
 struct MoveFromSr {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     Operand o = LocateT<MI, 1>(m, pc, op & 7);
-    m.instructionCycles += MI == 0 ? 6 : 8 + EaTime<MI, 1>();
+    const uint32_t cycles = MI == 0 ? 6 : 8 + EaTime<MI, 1>();
     StoreT<1>(m, o, native::Sr(m));
-    return pc;
+    return {pc, cycles};
   }
 };
 
 template <int MI>
 struct MoveToCcr {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t value = ReadEa<MI, 1>(m, pc, op & 7);
     native::SetSr(m, (value & 0x1F) | (native::Sr(m) & 0xFF00));
-    m.instructionCycles += 12 + EaTime<MI, 1>();
-    return pc;
+    return {pc, 12 + EaTime<MI, 1>()};
   }
 };
 
 template <int MI>
 struct MoveToSr {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t value = ReadEa<MI, 1>(m, pc, op & 7);
     native::SetSr(m, value & 0xA71F);
-    m.instructionCycles += 12 + EaTime<MI, 1>();
-    return pc;
+    return {pc, 12 + EaTime<MI, 1>()};
   }
 };
 
@@ -188,7 +172,7 @@ template <int Kind>
 struct Unary {
   template <int MI, int SZ>
   struct Op {
-    static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+    static Next Run(M68K& m, uint16_t op, uint32_t pc) {
       Operand o = LocateT<MI, SZ>(m, pc, op & 7);
       uint32_t result;
       if constexpr (Kind == 1) {
@@ -206,43 +190,42 @@ struct Unary {
           LogicalFlags(m, result, SZ);
         }
       }
-      m.instructionCycles += MI < 2 ? (SZ == 2 ? 6 : 4) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
+      const uint32_t cycles = MI < 2 ? (SZ == 2 ? 6 : 4) : (SZ == 2 ? 12 : 8) + EaTime<MI, SZ>();
       StoreT<SZ>(m, o, result);
-      return pc;
+      return {pc, cycles};
     }
   };
 };
 
 template <int MI>
 struct Nbcd {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     Operand o = LocateT<MI, 0>(m, pc, op & 7);
     uint32_t value = LoadT<0>(m, o);
     uint32_t result = native::Bcd(m, false, value, 0);
-    m.instructionCycles += MI == 0 ? 6 : 8 + EaTime<MI, 0>();
+    const uint32_t cycles = MI == 0 ? 6 : 8 + EaTime<MI, 0>();
     StoreT<0>(m, o, result);
-    return pc;
+    return {pc, cycles};
   }
 };
 
 template <int MI>
 struct Tas {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     Operand o = LocateT<MI, 0>(m, pc, op & 7);
     uint32_t value = LoadT<0>(m, o);
     LogicalFlags(m, value, 0);
-    m.instructionCycles += MI == 0 ? 4 : 10 + EaTime<MI, 0>();
+    const uint32_t cycles = MI == 0 ? 4 : 10 + EaTime<MI, 0>();
     StoreT<0>(m, o, value | 0x80);
-    return pc;
+    return {pc, cycles};
   }
 };
 
 template <int MI, int SZ>
 struct Tst {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     LogicalFlags(m, ReadEa<MI, SZ>(m, pc, op & 7), SZ);
-    m.instructionCycles += 4 + EaTime<MI, SZ>();
-    return pc;
+    return {pc, 4 + EaTime<MI, SZ>()};
   }
 };
 

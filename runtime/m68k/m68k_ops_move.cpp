@@ -8,13 +8,13 @@ namespace {
 
 template <int S, int D, int SZ>
 struct Move {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t value = ReadEa<S, SZ>(m, pc, op & 7);
     Operand o = LocateT<D, SZ>(m, pc, (op >> 9) & 7);
     LogicalFlags(m, value, SZ);
-    m.instructionCycles += 4 + EaTime<S, SZ>() + EaTime<D, SZ>();
+    const uint32_t cycles = 4 + EaTime<S, SZ>() + EaTime<D, SZ>();
     StoreT<SZ>(m, o, value);
-    return pc;
+    return {pc, cycles};
   }
 };
 
@@ -30,25 +30,23 @@ constexpr std::array<std::array<Handler, 3>, sizeof...(I)> MoveTable(std::intege
 
 template <int MI, int SZ>
 struct MoveAddress {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t value = ReadEa<MI, SZ>(m, pc, op & 7);
     if constexpr (SZ == 0) value = uint32_t(int32_t(int8_t(value)));
     else if constexpr (SZ == 1) value = uint32_t(int32_t(int16_t(value)));
     m.a[(op >> 9) & 7] = value;
-    m.instructionCycles += 4 + EaTime<MI, SZ>();
-    return pc;
+    return {pc, 4 + EaTime<MI, SZ>()};
   }
 };
 
-uint32_t MoveQuick(M68K& m, uint16_t op, uint32_t pc) {
+Next MoveQuick(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t value = uint32_t(int32_t(int8_t(op & 0xFF)));
   m.d[(op >> 9) & 7] = value;
   m.n = value >> 31;
   m.z = value == 0;
   m.v = 0;
   m.c = 0;
-  m.instructionCycles += 4;
-  return pc;
+  return {pc, 4};
 }
 
 // Address of an operand located as long, for LEA, PEA, JMP, JSR.
@@ -64,26 +62,24 @@ inline constexpr uint8_t kMovemToRegisters[12] = {0, 0, 16, 12, 0, 20, 22, 20, 2
 
 template <int MI>
 struct Lea {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     m.a[(op >> 9) & 7] = ControlAddress<MI>(m, pc, op & 7);
-    m.instructionCycles += kLeaTime[MI];
-    return pc;
+    return {pc, kLeaTime[MI]};
   }
 };
 
 template <int MI>
 struct Pea {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     PushLong(m, ControlAddress<MI>(m, pc, op & 7));
-    m.instructionCycles += kPeaTime[MI];
-    return pc;
+    return {pc, kPeaTime[MI]};
   }
 };
 
 // MOVEM registers to memory; SZ 1 words, 2 longs.
 template <int MI, int SZ>
 struct MovemToMemory {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint16_t list = FetchWord(m, pc);
     unsigned ry = op & 7;
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
@@ -107,14 +103,13 @@ struct MovemToMemory {
       }
       if constexpr (MI == 3) m.a[ry] = address;
     }
-    m.instructionCycles += count * (SZ == 2 ? 8 : 4) + kMovemToMemory[MI];
-    return pc;
+    return {pc, count * (SZ == 2 ? 8 : 4) + kMovemToMemory[MI]};
   }
 };
 
 template <int MI, int SZ>
 struct MovemToRegisters {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     uint16_t list = FetchWord(m, pc);
     unsigned ry = op & 7;
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
@@ -129,8 +124,7 @@ struct MovemToRegisters {
       ++count;
     }
     if constexpr (MI == 3) m.a[ry] = address;
-    m.instructionCycles += count * (SZ == 2 ? 8 : 4) + kMovemToRegisters[MI];
-    return pc;
+    return {pc, count * (SZ == 2 ? 8 : 4) + kMovemToRegisters[MI]};
   }
 };
 

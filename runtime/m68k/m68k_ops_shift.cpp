@@ -5,26 +5,25 @@ namespace velcor::interp {
 namespace {
 
 template <int SZ, int Kind, bool Left, bool CountInRegister>
-uint32_t ShiftRegister(M68K& m, uint16_t op, uint32_t pc) {
+Next ShiftRegister(M68K& m, uint16_t op, uint32_t pc) {
   unsigned rx = (op >> 9) & 7;
   unsigned count = CountInRegister ? (m.d[rx] & 63) : (rx ? rx : 8);
   uint32_t& r = m.d[op & 7];
-  uint32_t result = native::Shift(m, Kind, Left, r, count, SZ);
+  uint32_t result = native::ShiftBy<Kind, SZ>(m, Left, r, count);
   r = (r & ~kSizeMask[SZ]) | result;
-  m.instructionCycles += (SZ == 2 ? 8 : 6) + 2 * count;
-  return pc;
+  return {pc, (SZ == 2 ? 8 : 6) + 2 * count};
 }
 
 template <int MI>
 struct ShiftMemory {
-  static uint32_t Run(M68K& m, uint16_t op, uint32_t pc) {
+  static Next Run(M68K& m, uint16_t op, uint32_t pc) {
     unsigned kind = (op >> 9) & 3;
     Operand o = LocateT<MI, 1>(m, pc, op & 7);
     uint32_t value = LoadT<1>(m, o);
     uint32_t result = native::Shift(m, kind, op & 0x100, value, 1, 1);
-    m.instructionCycles += 8 + EaTime<MI, 1>();
+    const uint32_t cycles = 8 + EaTime<MI, 1>();
     StoreT<1>(m, o, result);
-    return pc;
+    return {pc, cycles};
   }
 };
 

@@ -35,14 +35,22 @@ void CheckHooksAgainstCode(const NativeLookup& lookup, const NativeCode& code) {
 
 bool gHooksChecked = false;
 
-// One interpreted instruction as the run loop runs it.
-inline void InterpretOne(M68K& m) {
-  m.instructionCycles = 0;
-  m.computedFlow = false;
-  m.ExecuteAt(m.pc);
-  m.cycles += m.instructionCycles;
+// The run loop leaves instructionCycles alone: handlers answer their cycles. computedFlow is
+// false between instructions.
+VELCOR_ALWAYS_INLINE void AfterFlow(M68K& m, uint32_t pc) {
+  if (m.computedFlow) [[unlikely]] {
+    m.computedFlow = false;
+    m.Record(pc);
+  }
+}
+
+// One interpreted instruction as the run loop runs it; answers its cycles.
+VELCOR_ALWAYS_INLINE uint32_t InterpretOne(M68K& m) {
+  const interp::Next next = m.Dispatch(m.pc);
+  m.cycles += next.cycles;
   ++m.interpreted;
-  if (m.computedFlow) m.Record(m.pc);
+  AfterFlow(m, next.pc);
+  return next.cycles;
 }
 
 // The turn's idle-wait step (waits come from rewrites and from loaded states).
@@ -70,32 +78,68 @@ VELCOR_ALWAYS_INLINE bool InterruptDue(const M68K& m) {
 // A polling loop of two instructions: a move of a work-RAM operand into a data register, or a
 // test of one, at an absolute address (MOVE.B/W/L abs,Dn; TST.B/W/L abs), then a short
 // conditional branch back to it (Bcc.S, not BSR). Neither writes memory or calls the bus.
-bool IsPollLoop(const M68K& m, uint32_t p) {
-  if (p & 1) return false;
+// Answers the length of the first instruction, 0 when no such loop begins at p.
+uint32_t PollLoopAt(const M68K& m, uint32_t p) {
+  if (p & 1) return 0;
   uint32_t length = 0;
   auto word = [&m](uint32_t at) { return uint16_t(m.instructions[at] << 8 | m.instructions[at + 1]); };
-  if (uint64_t(p) + 8 > m.programSize) return false;
+  if (uint64_t(p) + 8 > m.programSize) return 0;
   const uint16_t op = word(p);
   const unsigned mode = op & 0x3F;  // the source field: 0x38 abs.W, 0x39 abs.L
-  if (mode != 0x38 && mode != 0x39) return false;
+  if (mode != 0x38 && mode != 0x39) return 0;
   const bool move = (op & 0xC1C0) == 0x0000 && (op & 0x3000) != 0;  // MOVE to Dn, any size
   const bool test = (op & 0xFF00) == 0x4A00 && (op & 0xC0) != 0xC0;  // TST.B/W/L
-  if (!move && !test) return false;
+  if (!move && !test) return 0;
   uint32_t address;
   if (mode == 0x38) {
     address = uint32_t(int32_t(int16_t(word(p + 2))));
     length = 4;
   } else {
-    if (uint64_t(p) + 10 > m.programSize) return false;
+    if (uint64_t(p) + 10 > m.programSize) return 0;
     address = uint32_t(word(p + 2)) << 16 | word(p + 4);
     length = 6;
   }
   address &= 0xFFFFFF;
-  if (address < 0xFF0000 || address > 0xFFFFFC) return false;
+  if (address < 0xFF0000 || address > 0xFFFFFC) return 0;
   const uint16_t branch = word(p + length);
-  if ((branch & 0xF000) != 0x6000 || (branch & 0x0F00) == 0x0100) return false;
+  if ((branch & 0xF000) != 0x6000 || (branch & 0x0F00) == 0x0100) return 0;
   const int8_t displacement = int8_t(branch & 0xFF);
-  return displacement != 0 && p + length + 2 + uint32_t(int32_t(displacement)) == p;
+  return displacement != 0 && p + length + 2 + uint32_t(int32_t(displacement)) == p ? length : 0;
+}
+
+// Where a turn of every mode runs exactly one interpreted instruction: no translated routine
+// begins there and no block covers it.
+VELCOR_ALWAYS_INLINE bool OutsideCode(const NativeLookup& lookup, uint32_t address) {
+  return !lookup.RoutineAt(address) && !lookup.Inside(address);
+}
+
+// Interprets the instruction at PC, then the ones after it for as long as the next turn would
+// do nothing but interpret one instruction (Interp mode, or outside translated code): no
+// interrupt due, no wait, no hook, no STOP and the target not reached. The PC and the cycle
+// counter stay in registers; the counter is stored before each instruction, so that the bus
+// sees the time at which the instruction began. Stops after a backward transfer, where the
+// turn looks for a polling loop.
+template <M68K::Mode kMode>
+VELCOR_ALWAYS_INLINE void InterpretTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
+  uint64_t cycles = m.cycles;
+  uint32_t pc = m.pc;
+  uint64_t count = 0;
+  const uint8_t* const image = m.instructions;
+  const uint32_t size = m.programSize;
+  for (;;) {
+    m.cycles = cycles;
+    const uint32_t at = pc;
+    const interp::Next next = m.DispatchIn(image, size, at);
+    cycles += next.cycles;
+    pc = next.pc;
+    ++count;
+    AfterFlow(m, pc);
+    if (pc < at || cycles >= runTarget || InterruptDue(m) || m.waiting || m.stopped || gAnyHook)
+      break;
+    if (kMode != M68K::Mode::Interp && !OutsideCode(lookup, pc)) break;
+  }
+  m.cycles = cycles;
+  m.interpreted += count;
 }
 
 // The registers, flags and states that a pass of a polling loop must leave as it found them.
@@ -115,18 +159,23 @@ struct LoopState {
   }
 };
 
-// Called between two turns in Interp mode (no hooks) at a PC just reached by a backward transfer.
-// When a polling loop begins there, one pass is run turn by turn, exactly as the turns would
-// run it. When that pass comes back to the loop with every register and flag unchanged, each
+// Called between two turns (no hooks) at a PC just reached by a backward transfer. When a
+// polling loop begins there, and in Blocks and Native mode both its instructions lie outside
+// translated code (so that each turn runs one instruction, as in Interp mode), one pass is run
+// turn by turn, exactly as the turns would run it. When that pass comes back to the loop with every register and flag unchanged, each
 // later pass does exactly the same: it reads the same memory (nothing in the loop writes, and
 // nothing else runs inside Run), takes the same branch and costs the same cycles, and no
 // interrupt can become due (the level and the mask are unchanged). So the passes that would
 // run in full before the target are counted at once: their cycles and instructions are added.
 // Whatever is left of the run (at most the first instruction of one more pass) is left to the
 // turns, as is any case where one of these conditions does not hold.
-void SkipPolls(M68K& m, uint64_t runTarget) {
+template <M68K::Mode kMode>
+void SkipPolls(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
   const uint32_t p = m.pc;
-  if (!IsPollLoop(m, p)) return;
+  const uint32_t length = PollLoopAt(m, p);
+  if (length == 0) return;
+  if (kMode != M68K::Mode::Interp && !(OutsideCode(lookup, p) && OutsideCode(lookup, p + length)))
+    return;
   const LoopState before(m);
   uint32_t passCycles[2];
   for (uint32_t& instruction : passCycles) {
@@ -134,8 +183,7 @@ void SkipPolls(M68K& m, uint64_t runTarget) {
     if (InterruptDue(m) || m.waiting || gAnyHook) return;
     m.target = runTarget;
     if (m.cycles >= runTarget || m.stopped) return;
-    InterpretOne(m);
-    instruction = m.instructionCycles;
+    instruction = InterpretOne(m);
   }
   if (m.pc != p || !(LoopState(m) == before) || InterruptDue(m) || m.waiting) return;
   const uint64_t pass = uint64_t(passCycles[0]) + passCycles[1];
@@ -149,6 +197,7 @@ void SkipPolls(M68K& m, uint64_t runTarget) {
 // The turns of Run, made once for each mode so that no turn tests the mode.
 template <M68K::Mode kMode>
 void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
+  m.computedFlow = false;
   for (;;) {
     if (InterruptDue(m) && m.TakeInterrupt()) [[unlikely]] {
       m.cycles += 44;
@@ -170,13 +219,13 @@ void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
       }
     }
     if (gAnyHook && RunHook(m, m.pc)) continue;
-    InterpretOne(m);
-    if constexpr (kMode == M68K::Mode::Interp) {
-      if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]] SkipPolls(m, runTarget);
-    } else {
+    InterpretTurns<kMode>(m, runTarget, lookup);
+    if constexpr (kMode != M68K::Mode::Interp) {
       // Blocks, and Native where no routine begins: run on to the next block boundary.
       while (!m.stopped && lookup.Inside(m.pc) && !lookup.RoutineAt(m.pc)) InterpretOne(m);
     }
+    if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]]
+      SkipPolls<kMode>(m, runTarget, lookup);
   }
 }
 
@@ -193,6 +242,9 @@ void M68K::Run(uint64_t runTarget, Mode mode) {
     gHooksChecked = true;
     CheckHooksAgainstCode(lookup, kNativeCode);
   }
+  // Without translated code Blocks and Native run exactly as Interp; Interp's loop has no
+  // lookups to make.
+  if (lookup.limit == 0 && mode != Mode::Check) mode = Mode::Interp;
   switch (mode) {
     case Mode::Interp: return RunTurns<Mode::Interp>(*this, runTarget, lookup);
     case Mode::Blocks: return RunTurns<Mode::Blocks>(*this, runTarget, lookup);

@@ -27,7 +27,9 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
   uint16_t colour[Video::kMaxLineWidth];
   uint8_t cover[Video::kMaxLineWidth];
   std::fill_n(colour, width, Video::kBlank);
-  std::memset(cover, 0, sizeof cover);
+  // The cover is cleared to the line's width (rounded up to 8) only: nothing reads it past that.
+  static_assert(Video::kMaxLineWidth % 8 == 0);
+  for (int x = 0; x < width; x += 8) std::memset(cover + x, 0, 8);
 
   int order[3];
   uint32_t masks[8];

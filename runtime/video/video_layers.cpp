@@ -45,6 +45,22 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
                 uint16_t(kPage + (both & 31) * 16), spreads[flips]};
   };
   auto tile_at = [&](int c) { return tile_in(c, rows[c & 1]); };
+  // A tile row whose bytes are all ones has every pen 15: wholly transparent, nothing to draw.
+  auto transparent = [](const Tile& t) {
+    if constexpr (kLayer == 0) {
+      uint32_t bytes;
+      std::memcpy(&bytes, t.src, 4);
+      return bytes == ~0u;
+    } else {
+      // The row's groups lie together; the first read is the row's first or last group.
+      const uint8_t* row = t.step > 0 ? t.src : t.src - (kRowBytes - 4);
+      uint64_t bytes[kRowBytes / 8];
+      std::memcpy(bytes, row, kRowBytes);
+      for (uint64_t b : bytes)
+        if (b != ~uint64_t(0)) return false;
+      return true;
+    }
+  };
   auto clipped = [&](int c, int at) {
     const Tile t = tile_at(c);
     for (int g = 0; g < kGroups; ++g)
@@ -64,12 +80,14 @@ void DrawLayerRow(const uint8_t* graphics, const uint8_t* row_map, int column, i
     for (; x + 16 <= width; x += 16, column = (column + 2) & 63) {
       const Tile a = tile_in(column, rows_a);
       const Tile b = tile_in((column + 1) & 63, rows_b);
+      if (transparent(a) && transparent(b)) continue;
       PutLayer16(colour + x, cover + x, Pens8(a.src, *a.spread), Pens8(b.src, *b.spread), a.base,
                  b.base, slot);
     }
   }
   for (; x + kSize <= width; x += kSize, column = (column + 1) & 63) {
     const Tile t = tile_at(column);
+    if (transparent(t)) continue;
     if constexpr (kLayer == 0) {
       PutLayer8(colour + x, cover + x, Pens8(t.src, *t.spread), t.base, slot);
     } else {

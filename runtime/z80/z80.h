@@ -36,8 +36,16 @@ extern const uint8_t kZ80Szp[256];
 
 struct Z80;
 
-// The main page's handlers by index (0 HL, 1 IX, 2 IY) and first opcode byte.
-using Z80Handler = void (*)(Z80&);
+// What a main-page handler answers, in one register: the next PC and the instruction's T-states.
+struct Z80Next {
+  uint32_t pc;
+  uint32_t cycles;
+};
+
+// The main page's handlers by index (0 HL, 1 IX, 2 IY) and first opcode byte. Each runs the
+// rest of its instruction from pc, the address after the opcode byte, with the PC in a register:
+// PC itself is left as it was, except where the bus may look at it.
+using Z80Handler = Z80Next (*)(Z80&, uint16_t pc);
 extern const std::array<std::array<Z80Handler, 256>, 3> kZ80MainPage;
 
 struct Z80 {
@@ -86,13 +94,19 @@ struct Z80 {
 
   void Reset();
 
-  // Bus access. A read of a page that the board has marked as plain memory takes the byte
-  // straight from it; every other read goes through the bus.
+  // Bus access. An access to a page that the board has marked as plain memory for it takes or
+  // puts the byte straight there; every other access goes through the bus.
   VELCOR_ALWAYS_INLINE uint8_t Rd(uint16_t address) {
     if (const uint8_t* page = readPages[address >> 12]) [[likely]] return page[address & 0xFFF];
     return bus->Read(address);
   }
-  VELCOR_ALWAYS_INLINE void Wr(uint16_t address, uint8_t value) { bus->Write(address, value); }
+  VELCOR_ALWAYS_INLINE void Wr(uint16_t address, uint8_t value) {
+    if (uint8_t* page = writePages[address >> 12]) [[likely]] {
+      page[address & 0xFFF] = value;
+      return;
+    }
+    bus->Write(address, value);
+  }
   VELCOR_ALWAYS_INLINE uint8_t Fetch() { return Rd(PC++); }
   VELCOR_ALWAYS_INLINE uint16_t Fetch16() {
     uint16_t pc = PC;
@@ -183,8 +197,9 @@ struct Z80 {
   uint32_t TakeInterrupt();
   uint32_t Step();
   VELCOR_ALWAYS_INLINE void Execute(uint8_t opcode, unsigned index);
-  void ExecuteCB(unsigned index);
-  void ExecuteED();
+  // The CB and ED pages after their prefix byte; each answers the T-states it adds.
+  uint32_t ExecuteCB(unsigned index);
+  uint32_t ExecuteED();
   uint32_t Interpret(uint16_t address);
 
   void Serialize(Archive& ar);
@@ -200,6 +215,9 @@ struct Z80 {
   // Per 4 KiB page of the address space: the bytes a bus read of that page gives, when they are
   // plain memory with no side effect on reading, else null. Set and cleared by the board.
   const uint8_t* readPages[16] = {};
+  // The same for writes: the bytes a bus write of that page stores to, when storing there is all
+  // the write does.
+  uint8_t* writePages[16] = {};
 };
 
 }  // namespace velcor
@@ -207,6 +225,8 @@ struct Z80 {
 #include "runtime/z80/z80_ops.h"
 
 inline void velcor::Z80::Execute(uint8_t opcode, unsigned index) {
-  kZ80MainPage[index < 3 ? index : 2][opcode](*this);
+  const Z80Next next = kZ80MainPage[index < 3 ? index : 2][opcode](*this, PC);
+  PC = uint16_t(next.pc);
+  instructionCycles += next.cycles;
 }
 

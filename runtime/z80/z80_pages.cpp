@@ -16,8 +16,9 @@ inline uint8_t BitOp(Z80& z, uint8_t op, uint8_t v, uint8_t undocumented) {
   }
 }
 
-// INI/IND/OUTI/OUTD and their repeating forms: Z when B became 0, N set, C kept.
-void BlockInOut(Z80& z, uint8_t op) {
+// INI/IND/OUTI/OUTD and their repeating forms: Z when B became 0, N set, C kept. Answers 5
+// when the instruction repeats, else 0.
+uint32_t BlockInOut(Z80& z, uint8_t op) {
   using namespace z80flag;
   int step = (op & 0x08) ? -1 : 1;
   uint16_t hl = uint16_t(z.H << 8 | z.L);
@@ -33,35 +34,33 @@ void BlockInOut(Z80& z, uint8_t op) {
   z.H = uint8_t(hl >> 8), z.L = uint8_t(hl);
   z.F = uint8_t((z.F & kC) | kN | (z.B ? 0 : kZ));
   if ((op & 0x10) && z.B) {
-    z.instructionCycles += 5;
     z.PC = uint16_t(z.PC - 2);
+    return 5;
   }
+  return 0;
 }
 
 constexpr uint8_t kInterruptModes[8] = {0, 0, 1, 2, 0, 0, 1, 2};
 
 }  // namespace
 
-void Z80::ExecuteCB(unsigned index) {
+uint32_t Z80::ExecuteCB(unsigned index) {
   if (index == 0) {
     R++;
     uint8_t op = Fetch();
     unsigned r = op & 7;
     if (r != 6) {
-      instructionCycles += 8;
       reg[r] = BitOp(*this, op, reg[r], reg[r]);
-      return;
+      return 8;
     }
     uint16_t a = uint16_t(H << 8 | L);
     uint8_t v = Rd(a);
     if ((op >> 6) == 1) {
-      instructionCycles += 12;
       BitOp(*this, op, v, H);
-      return;
+      return 12;
     }
-    instructionCycles += 15;
     Wr(a, BitOp(*this, op, v, 0));
-    return;
+    return 15;
   }
   // DD CB d op: the displacement comes before the operation byte.
   int8_t d = int8_t(Fetch());
@@ -70,86 +69,79 @@ void Z80::ExecuteCB(unsigned index) {
   uint8_t op = Fetch();
   uint8_t v = Rd(a);
   if ((op >> 6) == 1) {
-    instructionCycles += 16;
     BitOp(*this, op, v, uint8_t(a >> 8));
-    return;
+    return 16;
   }
-  instructionCycles += 19;
   uint8_t result = BitOp(*this, op, v, 0);
   Wr(a, result);
   if ((op & 7) != 6) reg[op & 7] = result;  // undocumented copy into the register
+  return 19;
 }
 
-void Z80::ExecuteED() {
+uint32_t Z80::ExecuteED() {
   using namespace z80flag;
-  instructionCycles += 8;
+  constexpr uint32_t t = 8;  // the two opcode bytes
   R++;
   uint8_t op = Fetch();
   unsigned y = (op >> 3) & 7, p = y >> 1;
   if (op >= 0x40 && op < 0x80) {
     switch (op & 7) {
       case 0: {  // IN r,(C); r field 6 sets the flags only
-        instructionCycles += 4;
         uint8_t v = bus->In(uint16_t(B << 8 | C));
         F = uint8_t(kZ80Szp[v] | (F & kC));
         if (y != 6) reg[y] = v;
-        return;
+        return t + 4;
       }
       case 1:  // OUT (C),r; r field 6 outputs 0
-        instructionCycles += 4;
         bus->Out(uint16_t(B << 8 | C), y == 6 ? 0 : reg[y]);
-        return;
+        return t + 4;
       case 2:
-        instructionCycles += 7;
         if (y & 1) AdcHL(Pair(p, 0));
         else SbcHL(Pair(p, 0));
-        return;
+        return t + 7;
       case 3:
-        instructionCycles += 12;
         if (y & 1) SetPair(p, 0, Read16(Fetch16()));
         else Write16(Fetch16(), Pair(p, 0));
-        return;
+        return t + 12;
       case 4:
         Neg();
-        return;
+        return t;
       case 5:  // RETN, RETI
-        instructionCycles += 6;
         IFF1 = IFF2;
         PC = Pop();
         computedFlow = 1;
-        return;
+        return t + 6;
       case 6:
         interruptMode = kInterruptModes[y];
-        return;
+        return t;
       default:
         switch (y) {
-          case 0: instructionCycles += 1, I = A; return;
-          case 1: instructionCycles += 1, R = A; return;
-          case 2: instructionCycles += 1, LoadAFromIR(I); return;
-          case 3: instructionCycles += 1, LoadAFromIR(R); return;
-          case 4: instructionCycles += 10, Rrd(); return;
-          case 5: instructionCycles += 10, Rld(); return;
-          default: return;
+          case 0: I = A; return t + 1;
+          case 1: R = A; return t + 1;
+          case 2: LoadAFromIR(I); return t + 1;
+          case 3: LoadAFromIR(R); return t + 1;
+          case 4: Rrd(); return t + 10;
+          case 5: Rld(); return t + 10;
+          default: return t;
         }
     }
   }
   if (op >= 0xA0 && op < 0xC0 && (op & 7) < 4 && y >= 4) {
-    instructionCycles += 8;
     bool repeat = (op & 0x10) != 0;
     int step = (op & 0x08) ? -1 : 1;
     bool again = false;
     switch (op & 3) {
       case 0: again = BlockLoad(step, repeat); break;
       case 1: again = BlockCompare(step, repeat); break;
-      default: BlockInOut(*this, op); return;
+      default: return t + 8 + BlockInOut(*this, op);
     }
     if (again) {
-      instructionCycles += 5;
       PC = uint16_t(PC - 2);
+      return t + 8 + 5;
     }
-    return;
+    return t + 8;
   }
-  // Every other ED opcode is an 8 T-state no-operation.
+  return t;  // every other ED opcode is an 8 T-state no-operation
 }
 
 }  // namespace velcor

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -235,11 +236,17 @@ const SkipRule kSkipRules[] = {
 };
 constexpr size_t kRuleCount = sizeof(kSkipRules) / sizeof(kSkipRules[0]);
 
+// LD A,R copies R into A, with the flags of the value: where R's bit 7 differs, A's bit 7 and
+// the S and Z flags may differ with it.
+bool LoadAFromR(const std::string& g) { return g == "ED 5F"; }
+
 // Differences of one test that a rule may excuse; anything else fails the test.
 struct Diff {
   uint8_t flagXor = 0;
   uint8_t rOurs = 0, rExpected = 0;
-  std::string other;  // first difference no rule excuses, or empty
+  bool aBit7 = false;    // LD A,R: A differs in bit 7 only
+  uint8_t aFlagXor = 0;  // the F bits that follow from that: S, and Z when one value is 0
+  std::string other;     // first difference no rule excuses, or empty
 };
 
 bool Passes(const Diff& d, unsigned ruleSet) {
@@ -252,7 +259,12 @@ bool Passes(const Diff& d, unsigned ruleSet) {
     bit7 |= kSkipRules[i].rBit7;
     if (kSkipRules[i].rPlusOne) r = uint8_t(r - 1);
   }
-  if (d.flagXor & mask) return false;
+  uint8_t flagXor = d.flagXor;
+  if (d.aBit7) {
+    if (!bit7) return false;
+    flagXor ^= d.aFlagXor;
+  }
+  if (flagXor & mask) return false;
   uint8_t rm = bit7 ? 0x7F : 0xFF;
   return ((r ^ d.rExpected) & rm) == 0;
 }
@@ -304,12 +316,17 @@ void Fill(velcor::Z80& z, FlatBus& bus, const Json& s) {
 }
 
 Diff Compare(const velcor::Z80& z, const FlatBus& bus, const Json& s, const Json& test,
-             uint64_t cycles) {
+             uint64_t cycles, bool aFromR) {
   Diff d;
   char buf[160];
   auto check = [&](const char* name, long long ours) {
     if (!d.other.empty()) return;
     long long want = s.Int(name, -1);
+    if (aFromR && std::strcmp(name, "a") == 0 && (ours ^ want) == 0x80) {
+      d.aBit7 = true;
+      d.aFlagXor = uint8_t(velcor::z80flag::kS | ((ours & 0x7F) == 0 ? velcor::z80flag::kZ : 0));
+      return;
+    }
     if (ours != want) {
       std::snprintf(buf, sizeof buf, "%s %llX, want %llX", name, ours, want);
       d.other = buf;
@@ -426,7 +443,7 @@ int RunVectors(const std::vector<std::string>& files) {
       z.computedFlow = 0;
       z.R++;
       z.Execute(z.Fetch(), 0);
-      Diff d = Compare(z, bus, *final, test, z.instructionCycles);
+      Diff d = Compare(z, bus, *final, test, z.instructionCycles, LoadAFromR(group));
 
       unsigned applicable = 0;
       for (size_t i = 0; i < kRuleCount; i++)
@@ -461,34 +478,64 @@ int RunVectors(const std::vector<std::string>& files) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// CP/M exerciser: the program at 0x100, BDOS calls 2 and 9 through CALL 5, the end at 0.
+// CP/M exerciser: the program at 0x100, BDOS calls 2 and 9 through CALL 5, the end at 0. It runs
+// in the Z80's own run loop: the BDOS entry at 5 jumps to an OUT that the bus serves, and 0 holds
+// a HALT.
+
+constexpr uint16_t kBdos = 0xF000;  // just above the exerciser's stack
+
+class CpmBus final : public velcor::Z80Bus {
+ public:
+  uint8_t mem[65536] = {};
+  const velcor::Z80* z = nullptr;
+  std::function<void(char)> put;
+
+  uint8_t Read(uint16_t address) override { return mem[address]; }
+  void Write(uint16_t address, uint8_t value) override { mem[address] = value; }
+  void Out(uint16_t, uint8_t) override {
+    if (z->C == 2) {
+      put(char(z->E));
+    } else if (z->C == 9) {
+      for (uint16_t a = uint16_t(z->D << 8 | z->E), k = 0; mem[a] != '$' && k < 0xFFFF; a++, k++)
+        put(char(mem[a]));
+    }
+  }
+};
 
 int RunZex(const char* path) {
   FILE* f = std::fopen(path, "rb");
   if (!f) return MissingData("z80-conformance", path, ": no such file (skipped)");
-  static FlatBus bus;
-  size_t n = std::fread(bus.mem + 0x100, 1, 0x10000 - 0x100, f);
+  static CpmBus bus;
+  size_t n = std::fread(bus.mem + 0x100, 1, kBdos - 0x100, f);
   bool tooBig = std::fgetc(f) != EOF;
   std::fclose(f);
   if (n == 0 || tooBig) {
-    std::fprintf(stderr, "z80-conformance: %s: not a CP/M program of 1 to 65,280 bytes\n", path);
+    std::fprintf(stderr, "z80-conformance: %s: not a CP/M program of 1 to 61,184 bytes\n", path);
     return 2;
   }
-  bus.mem[5] = 0xC9;     // RET, after the call has been served
-  bus.mem[6] = 0x00;     // top of the program area, where the exerciser puts its stack
-  bus.mem[7] = 0xF0;
+  bus.mem[0] = 0x76;  // HALT: the end
+  bus.mem[5] = 0xC3;  // JP kBdos; its operand is also the top of the program area, where the
+  bus.mem[6] = uint8_t(kBdos);  // exerciser puts its stack
+  bus.mem[7] = uint8_t(kBdos >> 8);
+  bus.mem[kBdos] = 0xD3;  // OUT (0),A: the call is served
+  bus.mem[kBdos + 1] = 0x00;
+  bus.mem[kBdos + 2] = 0xC9;  // RET
 
   velcor::Z80 z;
   z.bus = &bus;
   z.Reset();
-  // All of this memory reads plainly, as the board marks its RAM and ROM pages.
-  for (int page = 0; page < 16; ++page) z.readPages[page] = bus.mem + page * 0x1000;
+  // All of this memory reads and writes plainly, as the board marks its RAM pages.
+  for (int page = 0; page < 16; ++page) {
+    z.readPages[page] = bus.mem + page * 0x1000;
+    z.writePages[page] = bus.mem + page * 0x1000;
+  }
   z.PC = 0x100;
-  z.SP = 0xF000;
+  z.SP = kBdos;
 
   unsigned passed = 0, failed = 0;
   std::string text;
-  auto put = [&](char c) {
+  bus.z = &z;
+  bus.put = [&](char c) {
     std::fputc(c, stdout);
     if (c == '\n') {
       std::fflush(stdout);
@@ -500,32 +547,15 @@ int RunZex(const char* path) {
     }
   };
 
-  uint64_t instructions = 0;
   auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    uint16_t pc = z.PC;
-    if (pc == 0) break;
-    if (pc == 5) {
-      if (z.C == 2) {
-        put(char(z.E));
-      } else if (z.C == 9) {
-        for (uint16_t a = uint16_t(z.D << 8 | z.E), k = 0; bus.mem[a] != '$' && k < 0xFFFF; a++, k++)
-          put(char(bus.mem[a]));
-      }
-    }
-    z.instructionCycles = 0;
-    z.computedFlow = 0;
-    z.R++;
-    z.Execute(z.Fetch(), 0);
-    z.cycles += z.instructionCycles;
-    instructions++;
-  }
+  while (!z.halted) z.Run(z.cycles + 1000000000, velcor::Z80::Mode::Interp);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!text.empty()) put('\n');
+  if (!text.empty()) bus.put('\n');
   std::printf("%u passed, %u failed\n", passed, failed);
-  std::printf("z80: %llu instructions in %.2f s: %.1f M/s\n", (unsigned long long)instructions,
-              seconds, seconds > 0 ? instructions / seconds / 1e6 : 0.0);
+  const unsigned long long instructions = z.interpreted;
+  std::printf("z80: %llu instructions in %.2f s: %.1f M/s\n", instructions, seconds,
+              seconds > 0 ? instructions / seconds / 1e6 : 0.0);
   return failed || passed == 0 ? 1 : 0;
 }
 

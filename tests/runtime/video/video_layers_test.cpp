@@ -149,6 +149,38 @@ TEST(VideoLayers, Flips) {
     }
 }
 
+TEST(VideoLayers, WhollyTransparentTileRowsDrawNothing) {
+  // Row 3 of tile 0x123 all pen 15, or all but its last pixel (pen 14, in the row's last
+  // group), drawn plain and flipped across.
+  constexpr uint16_t kTile = 0x0123;
+  constexpr int kRow = 3;
+  for (int layer = 0; layer < 3; ++layer)
+    for (uint16_t flip : {0, 0x20})
+      for (bool lastOpaque : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "layer " << layer << " flip " << flip
+                                          << (lastOpaque ? " last pen opaque" : ""));
+        const int size = 8 << layer, rowBytes = layer == 2 ? 16 : 8;
+        const uint64_t tileBytes = layer == 0 ? 64 : layer == 1 ? 128 : 512;
+        std::vector<uint8_t> image = testing::SyntheticImage();
+        uint8_t* row = image.data() + Video::kLayerTiles + kTile * tileBytes + kRow * rowBytes;
+        const int rowLength = layer == 0 ? 4 : rowBytes;  // layer 1: the even column's half
+        std::fill(row, row + rowLength, uint8_t(0xFF));
+        if (lastOpaque) row[rowLength - 4] = 0xFE;  // plane 0 of the last pixel
+        LayerBoard b;
+        b.Attach(image.data(), image.size());
+        const uint16_t attributes = uint16_t(flip | 5);
+        b.PutMap(layer, 8, 4, kTile, attributes);
+        b.Scroll(layer, 8, 4, kRow, 120, 16);
+        const Line l = b.Draw(layer, 120, false, Filled());
+        const int opaqueAt = !lastOpaque ? -1 : flip ? 16 : 16 + size - 1;
+        for (int x = 16; x < 16 + size; ++x) {
+          const bool opaque = x == opaqueAt;
+          EXPECT_EQ(l.colour[x], opaque ? (layer + 1) * 512 + 5 * 16 + 14 : 0x5A5) << x;
+          EXPECT_EQ(l.cover[x], opaque ? 6 : 4) << x;
+        }
+      }
+}
+
 TEST(VideoLayers, RowScrollMovesOnlyLayerTwo) {
   for (int layer = 0; layer < 3; ++layer) {
     LayerBoard b;

@@ -80,6 +80,83 @@ TEST(Z80RunLoop, ModeTwoTakesItsVectorFromTheTable) {
 namespace velcor {
 namespace {
 
+// The turns of Run written out one instruction each, as the reference for the run loop, which
+// runs instructions back to back while no turn would do anything else.
+void RunByTurns(Z80& z, uint64_t target) {
+  auto interpret = [&z] {
+    z.instructionCycles = 0;
+    z.computedFlow = 0;
+    z.R++;
+    z.Execute(z.Fetch(), 0);
+    z.cycles += z.instructionCycles;
+    if (z.computedFlow) z.Record(z.PC);
+  };
+  while (z.cycles < target) {
+    if (z.eiDelay) {
+      z.eiDelay = 0;
+      interpret();
+      continue;
+    }
+    if (uint32_t entry = z.TakeInterrupt()) {
+      z.cycles += entry;
+      z.Record(z.PC);
+      continue;
+    }
+    if (z.halted) {
+      z.cycles = target;
+      return;
+    }
+    interpret();
+    ++z.interpreted;
+  }
+}
+
+TEST(Z80RunLoop, EveryModeEndsAsTurnByTurn) {
+  // A main loop that calls, returns, enables interrupts under a prefix (DD FB) and halts; a
+  // handler that counts, enables interrupts and returns with RETI. The interrupt line is raised
+  // before some of the runs.
+  const std::initializer_list<uint8_t> program = {
+      0x31, 0x00, 0xF0,  // 0000 ld sp,0xf000
+      0xCD, 0x20, 0x00,  // 0003 call 0x0020
+      0xDD, 0xFB,        // 0006 ei (under a prefix)
+      0x3C,              // 0008 inc a
+      0x76,              // 0009 halt
+      0xF3,              // 000A di
+      0x10, 0xF6,        // 000B djnz 0x0003
+      0x18, 0xFE,        // 000D jr 0x000d
+  };
+  for (Z80::Mode mode : {Z80::Mode::Interp, Z80::Mode::Blocks, Z80::Mode::Native}) {
+    SoundBoard fast(program), slow(program);
+    for (SoundBoard* b : {&fast, &slow}) {
+      b->bus.Load(0x20, std::vector<uint8_t>{0x04, 0xC9}.data(), 2);  // inc b; ret
+      b->bus.Load(0x38, std::vector<uint8_t>{0x0C, 0xFB, 0xED, 0x4D}.data(), 4);  // inc c; ei; reti
+      b->z.recording = true;
+    }
+    uint64_t target = 0;
+    for (int i = 0; i < 60; ++i) {
+      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << ", run " << i);
+      target += 3 + (i * 7) % 40;
+      if (i % 4 == 1) fast.z.interruptLine = slow.z.interruptLine = 1;
+      fast.z.Run(target, mode);
+      RunByTurns(slow.z, target);
+      EXPECT_EQ(fast.z.cycles, slow.z.cycles);
+      EXPECT_EQ(fast.z.PC, slow.z.PC);
+      EXPECT_EQ(fast.z.R, slow.z.R);
+      EXPECT_EQ(fast.z.interpreted, slow.z.interpreted);
+      EXPECT_EQ(fast.z.A, slow.z.A);
+      EXPECT_EQ(fast.z.B, slow.z.B);
+      EXPECT_EQ(fast.z.C, slow.z.C);
+      EXPECT_EQ(fast.z.SP, slow.z.SP);
+      EXPECT_EQ(fast.z.IFF1, slow.z.IFF1);
+      EXPECT_EQ(fast.z.eiDelay, slow.z.eiDelay);
+      EXPECT_EQ(fast.z.halted, slow.z.halted);
+      EXPECT_EQ(fast.z.interruptLine, slow.z.interruptLine);
+      EXPECT_EQ(fast.z.recordedEntries, slow.z.recordedEntries);
+    }
+    EXPECT_GT(fast.z.C, 3);  // interrupts were taken
+  }
+}
+
 TEST(RunLoopDeathTest, CheckModeIsRefused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* message = "this build cannot check translated code \\(build the check target\\)";
