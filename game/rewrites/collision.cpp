@@ -163,6 +163,22 @@ Pair ThrownPair(M68K& m) {
   return Pair::kLeave;
 }
 
+// The next object of the live thrown-object list, read downwards: A4 and the cursor (a register
+// holding the list place) move down a word; answers the object's address, sign-extended.
+uint32_t NextListed(M68K& m, uint32_t& cursor) {
+  m.a[4] = cursor - 2;
+  cursor = m.a[4];
+  return SignedWord(ReadWord(m, m.a[4]));
+}
+
+// ClearHit, then HitTest of one player against the other (offsets from A5).
+void OneWay(M68K& m, uint32_t attacker, uint32_t target) {
+  ClearHit(m);
+  m.a[6] = m.a[5] + attacker;
+  m.a[1] = m.a[5] + target;
+  HitTest(m);
+}
+
 // Moves an object's 16.16 x by the amount.
 void MoveX(M68K& m, uint32_t object, uint32_t by) {
   WriteLong(m, object + object::kX, ReadLong(m, object + object::kX) + by);
@@ -234,14 +250,8 @@ void HitTest(M68K& m) {
 
 void PlayersAgainstPlayers(M68K& m) {
   uint32_t* a = m.a;
-  ClearHit(m);
-  a[6] = a[5] + fight_field::kPlayer1;
-  a[1] = a[5] + fight_field::kPlayer2;
-  HitTest(m);
-  ClearHit(m);
-  a[6] = a[5] + fight_field::kPlayer2;
-  a[1] = a[5] + fight_field::kPlayer1;
-  HitTest(m);
+  OneWay(m, fight_field::kPlayer1, fight_field::kPlayer2);
+  OneWay(m, fight_field::kPlayer2, fight_field::kPlayer1);
   const uint32_t roundOver = a[5] + fight_field::kRoundOver;
   if (WordNegative(ReadWord(m, a[5] + fight_field::kPlayer1 + object::kHealth)))
     WriteByte(m, roundOver, ReadByte(m, roundOver) | 2);
@@ -257,8 +267,7 @@ void ThrownAgainstPlayers(M68K& m) {
   SetLowWord(d[7], LowByte(d[7]) - 1u);
   a[4] = a[5] + fight_field::kThrownListEnd;
   do {
-    a[4] -= 2;
-    a[6] = SignedWord(ReadWord(m, a[4]));
+    a[6] = NextListed(m, a[4]);
     ThrownAgainstPlayer(m);
   } while (CountDown(d[7]));
 }
@@ -274,17 +283,13 @@ void ThrownAgainstThrown(M68K& m) {
   SetLowWord(d[7], LowByte(d[7]) - 1u);
   d[4] = a[5] + fight_field::kThrownListEnd;
   do {
-    a[4] = d[4] - 2;
-    a[6] = SignedWord(ReadWord(m, a[4]));
-    d[4] = a[4];
+    a[6] = NextListed(m, d[4]);
     SetLowByte(d[6], ReadByte(m, a[5] + fight_field::kThrownCount));
     if (LowByte(d[6]) == 0) return;
     SetLowWord(d[6], LowByte(d[6]) - 1u);
     d[5] = a[5] + fight_field::kThrownListEnd;
     do {
-      a[4] = d[5] - 2;
-      a[1] = SignedWord(ReadWord(m, a[4]));
-      d[5] = a[4];
+      a[1] = NextListed(m, d[5]);
       if (ThrownPair(m) == Pair::kLeave) break;
     } while (CountDown(d[6]));
   } while (CountDown(d[7]));
