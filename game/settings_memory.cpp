@@ -2,6 +2,7 @@
 
 #include "game/game_entry.h"
 #include "game/hook_points.h"
+#include "game/rewrites/registers.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/dispatch/hooks.h"
 #include "runtime/m68k/m68k.h"
@@ -31,8 +32,6 @@ Copy Arguments(M68K& m) {
   const uint32_t count = m.Read(base + gRecord.count_place, kWord);
   return {address + offset, (offset & 0xFF) / 2, count};
 }
-
-void SetLowWord(uint32_t& reg, uint32_t value) { reg = (reg & 0xFFFF0000u) | (value & 0xFFFF); }
 
 // What both routines leave behind, and their idle time.
 void Finish(M68K& m, const Copy& copy, uint32_t d4Low, int32_t cycles, int32_t cyclesPerWord) {

@@ -18,6 +18,10 @@ inline uint16_t RamWord(uint32_t address) {
   return uint16_t(RamByte(address) << 8 | RamByte(address + 1));
 }
 
+inline uint32_t RamLong(uint32_t address) {
+  return uint32_t(RamWord(address)) << 16 | RamWord(address + 2);
+}
+
 inline void SetRamByte(uint32_t address, uint8_t value) {
   if (uint8_t* byte = Ram(address)) *byte = value;
 }

@@ -91,8 +91,11 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
     }
     EXPECT_TRUE(registered.insert(hook.name).second) << "registered twice";
   }
-  EXPECT_EQ(registered, (std::set<std::string>{"SettingsRead", "GameBegins", "ReadSettingsWords",
-                                               "WriteSettingsWords"}));
+  EXPECT_EQ(registered,
+            (std::set<std::string>{"SettingsRead", "GameBegins", "ReadSettingsWords",
+                                   "WriteSettingsWords", "AllHitTests", "PlayersAgainstPlayers",
+                                   "ThrownAgainstPlayers", "ThrownAgainstThrown", "PushApart",
+                                   "HitTest", "BoxesOverlap", "ClearHit"}));
 }
 
 TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
