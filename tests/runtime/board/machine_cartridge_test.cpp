@@ -79,9 +79,9 @@ TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   // change to either changes them, and they are then taken anew from a run whose PNGs look
   // right.
   const std::map<int, uint64_t> golden = {
-      {1, 4380098041221948197ull},   {60, 13135535742818161802ull},
-      {150, 3048899177610279885ull}, {300, 15344874590327547698ull},
-      {450, 14025027714321405414ull}, {600, 5176170410373389358ull},
+      {1, 4380098041221948197ull},   {60, 7842229316035066390ull},
+      {150, 10608182099253911480ull}, {300, 4156873412631058965ull},
+      {450, 11239863035821087569ull}, {600, 17522329818820915472ull},
   };
   std::filesystem::create_directories(kCartridgeDir + "/frames");
 
