@@ -16,30 +16,21 @@
 #include "game_fixture.h"
 #include "port/outputs/files.h"
 #include "runtime/board/machine.h"
-#include "shared/rom_set.h"
-#include "shared/trvn_roms.h"
+#include "support/cartridge_set.h"
 
 namespace velcor {
 namespace {
 
 using testing::ForgetGameLayer;
+using testing::kCartridgeDir;
+using testing::PictureHash;
 using testing::RegisterWith;
-
-const std::string kCartridgeDir = std::string(TRVN_BINARY_DIR) + "/cartridge";
 
 constexpr uint32_t kPlayer1 = 0xFF8400;
 constexpr uint32_t kPlayer2 = 0xFF8800;
 constexpr uint32_t kStageWord = 0xFF8100;
 constexpr uint16_t kTitle = 0x10;
 constexpr int kMostFrames = 2000;  // power-on to a round takes about 200 frames
-
-uint64_t PictureHash(const Machine& m) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  const auto* p = reinterpret_cast<const uint8_t*>(m.picture.data());
-  for (size_t i = 0; i < size_t(m.rowWidth) * Machine::kPictureHeight * 4; ++i)
-    h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
 
 // The picture as a PNG in build/cartridge/frames, to look at when a hash changes.
 void KeepPicture(const Machine& m, const char* name) {
@@ -88,13 +79,11 @@ bool SawPlayerStep(M68K& m) {
   return Note("PlayerStep", object), false;
 }
 
-class CartridgeFlow : public ::testing::Test {
+class CartridgeFlow : public testing::CartridgeSet {
  protected:
   void SetUp() override {
-    const std::string zip = kCartridgeDir + "/trvnu.zip";
-    if (!std::filesystem::exists(zip)) GTEST_SKIP() << "no cartridge at " << zip;
-    std::string error;
-    ASSERT_TRUE(LoadRomSet(zip, trvn::ParsedRomLists(), set, error)) << error;
+    CartridgeSet::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     board = std::make_unique<Machine>(set);
     SetRam(board->workRam.data());
     SetProgram(set.program_image.data(), set.program_image.size());
@@ -138,7 +127,6 @@ class CartridgeFlow : public ::testing::Test {
     if (TheGame().after_frame) TheGame().after_frame(*board);
   }
 
-  RomSet set;
   std::unique_ptr<Machine> board;
 };
 
