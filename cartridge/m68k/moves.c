@@ -12,7 +12,7 @@
 /* The record after an animation's last: the walks over records stop at its flags. */
 #define END RECORD(FRAME_END, 0, 0, 0, 0, 0, 0, 0)
 
-const u8 kFrames[FRAME_RECORDS][FRAME_SIZE] = {
+const u8 kFrames[FRAME_RECORDS][FRAME_SIZE] __attribute__((aligned(2))) = {
     [FRAME_STAND] = RECORD(0, 1, 2, 0, 0, 1, 0, 0),
     [FRAME_STAND + 1] = END,
     [FRAME_JUMP] = RECORD(0, 1, 3, 0, 0, 1, 0, 0),
