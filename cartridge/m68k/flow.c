@@ -31,6 +31,14 @@ static void Enter(u16 main, u16 step) {
   ClearRows(FIRST_ROW, LAST_ROW);
 }
 
+/* Nobody in, nothing chosen, both character objects empty. */
+static void NobodyIn(void) {
+  u32 i;
+  for (i = 0; i < 2 * OBJECT_SIZE; i += 4) O32(OBJECT(0), i) = 0;
+  PLAYERS_IN = 0;
+  CHOSEN = 0;
+}
+
 /* Credits from coins, and the input bytes the game keeps. */
 static void CoinsAndInputs(void) {
   int p;
@@ -70,10 +78,7 @@ static void Title(void) {
   PrintDecimal(26, 18, 3, CREDITS, 1);
   for (p = 0; p < 2 && MODE_STEP >= TITLE_SHOWN; p++) {
     if (players[p].pressed & IN_START && CREDITS) {
-      u32 i;
-      PLAYERS_IN = 0;
-      CHOSEN = 0;
-      for (i = 0; i < 2 * OBJECT_SIZE; i += 4) O32(OBJECT(0), i) = 0;
+      NobodyIn();
       Joins(p);
       GameBegins();
       cursor[0] = 0;
@@ -141,10 +146,7 @@ static void Round(void) {
                            : "TIME");
     }
   } else if (++timer >= OVER_FRAMES) {
-    u32 i;
-    for (i = 0; i < 2 * OBJECT_SIZE; i += 4) O32(OBJECT(0), i) = 0;
-    PLAYERS_IN = 0;
-    CHOSEN = 0;
+    NobodyIn();
     Enter(MAIN_TITLE, 0);
     return;
   }
