@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
       if (covers && !point.rewrite && placed && point.address == s.start) continue;
       if (covers || (placed && point.address != s.start)) {
         std::fprintf(stderr, "cartridge: section %s (0x%06X, 0x%X bytes) %s %s at 0x%06X\n",
-                     s.name.c_str(), s.start, s.size, covers ? "covers" : "is not at",
-                     point.name, point.address);
+                     s.name.c_str(), s.start, s.size, covers ? "covers" : "is not at", point.name,
+                     point.address);
         ++faults;
       }
     }

@@ -7,7 +7,7 @@
 #include "cartridge/m68k/work_ram.h"
 
 #define BUTTONS (IN_LP | IN_MP | IN_HP | IN_LK | IN_MK | IN_HK)
-#define WALK 0x20000L       /* 2 pixels a step, 16.16 */
+#define WALK 0x20000L /* 2 pixels a step, 16.16 */
 #define JUMP_SPEED 0x60000L
 #define GRAVITY 0x6000L
 #define STARTUP_STEPS 5
@@ -19,8 +19,8 @@
 #define CAMERA_LEFT 256
 #define CAMERA_RIGHT 640
 #define PICTURE_HALF 192
-#define FLOOR_ROW 239       /* picture row of height 0 with the camera's y at 0 */
-#define CAMERA_HEIGHT -40   /* the camera's y: the floor shows on the grass */
+#define FLOOR_ROW 239     /* picture row of height 0 with the camera's y at 0 */
+#define CAMERA_HEIGHT -40 /* the camera's y: the floor shows on the grass */
 #define ROUND_SECONDS 99
 
 enum { STANDING = 0, WALKING = 2, JUMPING = 6, ATTACKING_ACTION = 10 };
@@ -102,8 +102,10 @@ static void Step(int p) {
   } else if (O8(o, ACTION) == ATTACKING_ACTION) {
     u8 t = ++f->timer;
     if (t >= STARTUP_STEPS + ACTIVE_STEPS + RECOVERY_STEPS) Free(o);
-    else Show(o, t < STARTUP_STEPS ? FRAME_STARTUP
-                                   : t < STARTUP_STEPS + ACTIVE_STEPS ? FRAME_ACTIVE : FRAME_RECOVERY);
+    else
+      Show(o, t < STARTUP_STEPS                  ? FRAME_STARTUP
+              : t < STARTUP_STEPS + ACTIVE_STEPS ? FRAME_ACTIVE
+                                                 : FRAME_RECOVERY);
   } else if (pressed & BUTTONS) {
     O8(o, ACTION) = ATTACKING_ACTION;
     O8(o, ATTACKING) = 1;

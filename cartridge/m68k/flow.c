@@ -8,14 +8,14 @@
 
 #define MEMORY_TEST_FRAMES 60
 #define NOTICE_FRAMES 120
-#define INTRODUCTION_FRAMES 300  /* notices included */
-#define TITLE_SHOWN 14           /* the title's step once it has appeared */
+#define INTRODUCTION_FRAMES 300 /* notices included */
+#define TITLE_SHOWN 14          /* the title's step once it has appeared */
 #define BEGIN_FRAMES 60
 #define OVER_FRAMES 120
 #define MOST_CREDITS 9
 #define CHARACTERS 24
 #define STAGES 18
-#define FIRST_ROW 10             /* the rows the flow writes */
+#define FIRST_ROW 10 /* the rows the flow writes */
 #define LAST_ROW 22
 
 static u16 timer; /* frames on the current screen */
@@ -141,9 +141,8 @@ static void Round(void) {
     if (FightFrame()) {
       MODE_FIGHT = FIGHT_OVER;
       timer = 0;
-      Print(20, 14, 4, (s16)O16(OBJECT(0), HEALTH) < 0 || (s16)O16(OBJECT(1), HEALTH) < 0
-                           ? "K.O."
-                           : "TIME");
+      Print(20, 14, 4,
+            (s16)O16(OBJECT(0), HEALTH) < 0 || (s16)O16(OBJECT(1), HEALTH) < 0 ? "K.O." : "TIME");
     }
   } else if (++timer >= OVER_FRAMES) {
     NobodyIn();
@@ -162,12 +161,8 @@ void FlowFrame(void) {
       if (timer == MEMORY_TEST_FRAMES / 2) Print(24, 12, 3, "OK");
       if (++timer >= MEMORY_TEST_FRAMES) Enter(MAIN_INTRODUCTION, 0);
       break;
-    case MAIN_INTRODUCTION:
-      Introduction();
-      break;
-    case MAIN_TITLE:
-      Title();
-      break;
+    case MAIN_INTRODUCTION: Introduction(); break;
+    case MAIN_TITLE: Title(); break;
     default:
       if (MODE_STEP == STEP_CHOICE) Choice();
       else Round();

@@ -8,10 +8,8 @@
 #define RAM16(a) (*(volatile unsigned short*)(a))
 #define RAM32(a) (*(volatile unsigned long*)(a))
 
-#define GAME_BASE 0xFF8000        /* A5 holds it throughout */
-
-/* Game-mode words. */
-#define MODE_MAIN RAM16(0xFF8000) /* 0 memory test, 8 notices and introduction, 0x10 title, 2 game */
+/* Game-mode words. The first: 0 memory test, 8 notices and introduction, 0x10 title, 2 game. */
+#define MODE_MAIN RAM16(0xFF8000)
 #define MODE_STEP RAM16(0xFF8004) /* title: appearing (up to 14); game: 2 choice, 4 round */
 #define MODE_ROUND RAM16(0xFF8008) /* 4 in a round */
 #define MODE_FIGHT RAM16(0xFF800C) /* round: 0 beginning, 2 fought, 4 over */

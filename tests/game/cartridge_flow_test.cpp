@@ -227,7 +227,8 @@ TEST_F(CartridgeFlow, PicturesOfTheTitleAndARound) {
       title = true;
       KeepPicture(*board, "flow_title.png");
       EXPECT_EQ(f, 97);
-      EXPECT_EQ(PictureHash(*board), 11433547621098055056ull) << "the title (frames/flow_title.png)";
+      EXPECT_EQ(PictureHash(*board), 11433547621098055056ull)
+          << "the title (frames/flow_title.png)";
     }
   }
   ASSERT_TRUE(title);
