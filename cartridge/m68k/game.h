@@ -39,6 +39,7 @@ void SetText(int col, int row, u16 code, u16 palette);
 void Print(int col, int row, int palette, const char* text);
 void PrintHex(int col, int row, int palette, u16 value, int digits);
 void PrintDecimal(int col, int row, int palette, u16 value, int digits);
+void ClearRows(int first, int last);
 
 /* objects.c */
 struct Player {
@@ -54,6 +55,33 @@ void BuildObjects(u16 frame);
 u16 EepromRead(int address);
 void EepromWrite(int address, u16 value);
 u16 CountBoot(int* fresh);
+void ReadBoardSettings(int fresh);
+
+/* moves.c: frame records (the first of each animation) and box tables */
+#define FRAME_STAND 0
+#define FRAME_JUMP 2
+#define FRAME_STARTUP 4
+#define FRAME_ACTIVE 5
+#define FRAME_RECOVERY 6
+#define FRAME_REEL 8
+#define FRAME_RECORDS 10
+struct AttackBox {
+  s16 box[4];  /* dx, dy, half width, half height */
+  u8 rest[24]; /* guard kind at +0x0D, hit id at +0x12, most hits at +0x18 */
+};
+extern const u8 kFrames[FRAME_RECORDS][24];
+extern const s16 kHurtBoxes[4][4];
+extern const s16 kPushBoxes[2][4];
+extern const struct AttackBox kAttackBoxes[2];
+
+/* fight.c */
+void FightSetUp(void);
+int FightFrame(void);
+void FightPlace(void);
+void FightText(void);
+
+/* flow.c */
+void FlowFrame(void);
 
 /* sound.c */
 void SoundInit(void);

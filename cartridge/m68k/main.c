@@ -1,5 +1,5 @@
 /* The main program: sets the board up, then runs one frame of game logic after another,
-   each ended by a wait for the vertical blank. */
+   each ended by a wait for the vertical blank. The game's base 0xFF8000 stays in a5. */
 #include "cartridge/m68k/board.h"
 #include "cartridge/m68k/game.h"
 
@@ -49,14 +49,16 @@ static void WaitVblank(void) {
 void main(void) {
   int fresh;
   u16 frame = 0;
+  __asm__ volatile("lea 0xFF8000,%%a5" ::: "memory");
   VideoInit();
   u16 boots = CountBoot(&fresh);
   StaticText(boots, fresh, CheckRam660());
+  ReadBoardSettings(fresh);
   SoundInit();
   __asm__ volatile("move.w #0x2000,%%sr" ::: "memory"); /* take interrupts */
   for (;;) {
     ReadInputs();
-    MovePlayers();
+    FlowFrame();
     SoundFrame(frame);
     BuildObjects(frame);
     VideoFrame(frame);

@@ -23,3 +23,9 @@ void PrintDecimal(int col, int row, int palette, u16 value, int digits) {
   int i;
   for (i = digits - 1; i >= 0; i--, value /= 10) SetText(col + i, row, '0' + value % 10, palette);
 }
+
+void ClearRows(int first, int last) {
+  int col, row;
+  for (row = first; row <= last; row++)
+    for (col = 0; col < 48; col++) SetText(col, row, ' ', 0);
+}

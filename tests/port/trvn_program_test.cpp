@@ -340,6 +340,28 @@ TEST_F(CartridgeRun, TraceAppendsTheBytesAfterEveryFrame) {
   EXPECT_EQ(File("empty.bin").size(), 0u);
 }
 
+// Straight to the title: the cartridge's flow reaches its title (game-mode word 0x10, its
+// step past 13) long before frame 1200 and stays there, and the shot shows it.
+TEST_F(CartridgeRun, SkipIntroReachesTheTitle) {
+  runprogram::Result r = Go({"--frames", "1200", "--features", "skip_intro", "--shot-every",
+                             "1200:title_", "--trace", "8000-8005:modes.bin"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string modes = File("modes.bin");
+  ASSERT_EQ(modes.size(), 1200u * 6);
+  int title = -1;
+  for (int f = 0; f < 1200 && title < 0; f++) {
+    const size_t at = size_t(f) * 6;
+    if (Be32(modes, at) >> 16 == 0x10 &&
+        (uint8_t(modes[at + 4]) << 8 | uint8_t(modes[at + 5])) > 13)
+      title = f + 1;
+  }
+  EXPECT_GT(title, 0);
+  EXPECT_LT(title, 600);
+  EXPECT_EQ(modes.substr(modes.size() - 6, 2), std::string("\x00\x10", 2)) << "still the title";
+  EXPECT_EQ(File("title_001200.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
 // The report's form follows the tables the program holds: a build with translated code runs
 // native by default and says what ran in the interpreters.
 TEST_F(CartridgeRun, TestSwitchRunAndStats) {

@@ -11,23 +11,14 @@
 
 #include "port/outputs/files.h"
 #include "runtime/board/machine.h"
-#include "shared/rom_set.h"
-#include "shared/trvn_roms.h"
+#include "support/cartridge_set.h"
 
 namespace velcor {
 namespace {
 
-const std::string kCartridgeDir = std::string(TRVN_BINARY_DIR) + "/cartridge";
-
-uint64_t Fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
-
-uint64_t PictureHash(const Machine& m) {
-  return Fnv(m.picture.data(), size_t(m.rowWidth) * Machine::kPictureHeight * 4);
-}
+using testing::Fnv;
+using testing::kCartridgeDir;
+using testing::PictureHash;
 
 // The fixed input sequence: both players walk about and press buttons now and then, player 1
 // presses start (the tune) and coin (the drum).
@@ -58,16 +49,7 @@ Frame Record(Machine& m, int frame) {
   return {PictureHash(m), Fnv(m.workRam.data(), m.workRam.size()), m.samples};
 }
 
-class Cartridge : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string zip = kCartridgeDir + "/trvnu.zip";
-    if (!std::filesystem::exists(zip)) GTEST_SKIP() << "no cartridge at " << zip;
-    std::string error;
-    ASSERT_TRUE(LoadRomSet(zip, trvn::ParsedRomLists(), set, error)) << error;
-  }
-  RomSet set;
-};
+using Cartridge = testing::CartridgeSet;
 
 TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   auto board = std::make_unique<Machine>(set);
@@ -79,9 +61,9 @@ TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   // change to either changes them, and they are then taken anew from a run whose PNGs look
   // right.
   const std::map<int, uint64_t> golden = {
-      {1, 4380098041221948197ull},   {60, 13135535742818161802ull},
-      {150, 3048899177610279885ull}, {300, 15344874590327547698ull},
-      {450, 14025027714321405414ull}, {600, 5176170410373389358ull},
+      {1, 4380098041221948197ull},   {60, 7842229316035066390ull},
+      {150, 10608182099253911480ull}, {300, 4156873412631058965ull},
+      {450, 11239863035821087569ull}, {600, 17522329818820915472ull},
   };
   std::filesystem::create_directories(kCartridgeDir + "/frames");
 
