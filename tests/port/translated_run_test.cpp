@@ -30,9 +30,10 @@ class TranslatedRun : public ::testing::Test {
     zip_ = CartridgeZip();
     if (zip_.empty()) GTEST_SKIP() << "the test cartridge is not built";
   }
+  // The sound program runs on the Z80 in every mode: native alone would default to the driver.
   runprogram::Result Go(const std::string& cpu, std::vector<std::string> args) {
-    args.insert(args.begin(),
-                {"--headless", "--rom", zip_, "--frames", std::to_string(kFrames), "--cpu", cpu});
+    args.insert(args.begin(), {"--headless", "--rom", zip_, "--frames", std::to_string(kFrames),
+                               "--cpu", cpu, "--sound", "z80"});
     return RunTrvn(folder_.path(), args);
   }
 

@@ -377,6 +377,31 @@ TEST_F(CartridgeRun, TestSwitchRunAndStats) {
   EXPECT_TRUE(std::regex_match(r.err, std::regex(form))) << r.err;
 }
 
+// The sound side's default: in native the driver plays the sound and the Z80 runs no
+// instruction, unless entries are recorded; --sound z80 always runs the Z80.
+TEST_F(CartridgeRun, NativeDefaultsToTheSoundDriverUnlessEntriesAreRecorded) {
+  struct Case {
+    std::vector<std::string> args;
+    bool z80_runs;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"--record-entries", "entries.txt"}, true},
+      {{"--sound", "z80"}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--cpu", "native", "--frames", "60", "--stats"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    runprogram::Result r = Go(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        r.err, m, std::regex("\nsound driver: ([0-9]+) instructions had no translation\n")))
+        << r.err;
+    EXPECT_EQ(std::stoull(m[1]) > 0, c.z80_runs) << r.err;
+  }
+}
+
 TEST_F(CartridgeRun, EepromKeepsTheBootCounterBetweenRuns) {
   auto counter = [&] {
     std::string e = File("eeprom.bin");

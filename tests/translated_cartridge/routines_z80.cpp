@@ -26,8 +26,8 @@ void EnableInterrupts(Z80& z, uint16_t next) {
 void zfn_0000(Z80& z) {
   switch (z.PC) {
     case 0x0000: goto b0000;
-    case 0x0044: goto b0044;
-    case 0x004F: goto b004F;
+    case 0x00E5: goto b00E5;
+    case 0x00F0: goto b00F0;
     default: velcor::z80native::NotHere(z, 0x0000);
   }
 b0000:
@@ -40,9 +40,9 @@ b0000:
   z.interruptMode = 1;
   ++z.R;  // jp start
   z.cycles += 4 + 10 + 8 + 10;
-  goto b0044;
-b0044:
-  if (z.cycles >= z.target) { z.PC = 0x0044; return; }
+  goto b00E5;
+b00E5:
+  if (z.cycles >= z.target) { z.PC = 0x00E5; return; }
   z.R += 3;
   z.SetPair(kPairHl, 0, 0xF800);  // ld hl,VARS
   z.SetPair(kPairDe, 0, 0xF801);  // ld de,VARS+1
@@ -51,12 +51,12 @@ b0044:
   ++z.R;  // ld (hl),0
   z.Wr(z.Pair(kPairHl, 0), 0x00);
   z.cycles += 10;
-b004F:
-  if (z.cycles >= z.target) { z.PC = 0x004F; return; }
+b00F0:
+  if (z.cycles >= z.target) { z.PC = 0x00F0; return; }
   z.R += 2;  // ldir
   if (z.BlockLoad(1, true)) {
     z.cycles += 21;
-    goto b004F;
+    goto b00F0;
   }
   z.cycles += 16;
   ++z.R;  // ld a,V_EFFECTS
@@ -65,7 +65,7 @@ b004F:
   ++z.R;  // ld (next_effect),a
   z.Wr(0xF802, z.A);
   z.cycles += 13;
-  z.PC = 0x0056;  // call voices_init: not translated
+  z.PC = 0x00F7;  // call voices_init: not translated
 }
 
 // The sound interrupt: counts a tick; the RETI after the EI is left to the interpreter.
@@ -93,14 +93,14 @@ void zfn_0038(Z80& z) {
 }
 
 // The rest of start after voices_init, and main_loop's call of take_commands.
-void zfn_0059(Z80& z) {
+void zfn_00FA(Z80& z) {
   switch (z.PC) {
-    case 0x0059: goto b0059;
-    case 0x0063: goto b0063;
-    default: velcor::z80native::NotHere(z, 0x0059);
+    case 0x00FA: goto b00FA;
+    case 0x0104: goto b0104;
+    default: velcor::z80native::NotHere(z, 0x00FA);
   }
-b0059:
-  if (z.cycles >= z.target) { z.PC = 0x0059; return; }
+b00FA:
+  if (z.cycles >= z.target) { z.PC = 0x00FA; return; }
   ++z.R;  // xor a
   z.Alu(kXor, z.A);
   z.cycles += 4;
@@ -113,20 +113,20 @@ b0059:
   ++z.R;  // ld (READY),a
   z.Wr(0xC004, z.A);
   z.cycles += 13;
-  EnableInterrupts(z, 0x0063);  // ei
+  EnableInterrupts(z, 0x0104);  // ei
   return;
-b0063:
-  if (z.cycles >= z.target) { z.PC = 0x0063; return; }
+b0104:
+  if (z.cycles >= z.target) { z.PC = 0x0104; return; }
   ++z.R;  // call take_commands: the return address begins another routine, so handed back
-  z.Push(0x0066);
+  z.Push(0x0107);
   z.cycles += 17;
-  z.PC = 0x007C;
+  z.PC = 0x011D;
 }
 
 // main_loop after take_commands: on a new tick, counts it and shows it to the 68000.
-void zfn_0066(Z80& z) {
-  if (z.PC != 0x0066) velcor::z80native::NotHere(z, 0x0066);
-  if (z.cycles >= z.target) { z.PC = 0x0066; return; }
+void zfn_0107(Z80& z) {
+  if (z.PC != 0x0107) velcor::z80native::NotHere(z, 0x0107);
+  if (z.cycles >= z.target) { z.PC = 0x0107; return; }
   ++z.R;  // ld a,(irq_ticks)
   z.A = z.Rd(0xF800);
   z.cycles += 13;
@@ -139,7 +139,7 @@ void zfn_0066(Z80& z) {
   ++z.R;  // jr z,main_loop
   if (z.F & z80flag::kZ) {
     z.cycles += 12;
-    z.PC = 0x0063;
+    z.PC = 0x0104;
     return;
   }
   z.cycles += 7;
@@ -155,5 +155,5 @@ void zfn_0066(Z80& z) {
   ++z.R;  // ld (TICKS_OUT),a
   z.Wr(0xC002, z.A);
   z.cycles += 13;
-  z.PC = 0x0074;  // call tune_tick: not translated
+  z.PC = 0x0115;  // call tune_tick: not translated
 }

@@ -35,20 +35,20 @@ const NativeCode kNativeCode{kBlocks, kRanges, kHookPoints};
 
 void zfn_0000(velcor::Z80& z);
 void zfn_0038(velcor::Z80& z);
-void zfn_0059(velcor::Z80& z);
-void zfn_0066(velcor::Z80& z);
+void zfn_00FA(velcor::Z80& z);
+void zfn_0107(velcor::Z80& z);
 
 namespace velcor {
 
 namespace {
 
 constexpr Z80Entry kZ80Blocks[] = {
-    {0x0000, zfn_0000}, {0x0038, zfn_0038}, {0x0044, zfn_0000}, {0x004F, zfn_0000},
-    {0x0059, zfn_0059}, {0x0063, zfn_0059}, {0x0066, zfn_0066},
+    {0x0000, zfn_0000}, {0x0038, zfn_0038}, {0x00E5, zfn_0000}, {0x00F0, zfn_0000},
+    {0x00FA, zfn_00FA}, {0x0104, zfn_00FA}, {0x0107, zfn_0107},
 };
 constexpr BlockRange kZ80Ranges[] = {
-    {0x0000, 0x0009}, {0x0038, 0x0042}, {0x0044, 0x004F}, {0x004F, 0x0056},
-    {0x0059, 0x0063}, {0x0063, 0x0066}, {0x0066, 0x0074},
+    {0x0000, 0x0009}, {0x0038, 0x0042}, {0x00E5, 0x00F0}, {0x00F0, 0x00F7},
+    {0x00FA, 0x0104}, {0x0104, 0x0107}, {0x0107, 0x0115},
 };
 
 }  // namespace
