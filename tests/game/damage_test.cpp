@@ -29,19 +29,18 @@ class Damage : public testing::RewriteTest {
  protected:
   Damage()
       : RewriteTest(Register, {{0x010D26, "Begins"},
-                               {0x01975A, "Random"},
+                               {0x01975A, "Random", {0x3039, 0x00FF, uint16_t(kRandomAnswer)}},
                                {0x010C76, "Stunned"},
                                {0x010D94, "Ends"},
                                {0x0107B0, "GuardedKO"},
                                {0x010CB6, "KO"},
                                {0x05CD62, "Ending"}}) {}
 
+  // The random stub answers the word at kRandomAnswer (move.w (answer).l,d0).
   // Player 1 hits player 2 with damage kind 1 at level 2: base 20, random part 3 (entry 5 of
   // table 1), defence 8 + 2 = 10, after defence 15, scaled + 2: 17 off a health of 100.
   void Scene() {
     GameBoard& g = *b;
-    g.bus.Words(0x01975A, {0x3039, 0x00FF, uint16_t(kRandomAnswer)});  // move.w (answer).l,d0
-    testing::PutLoggingStub(g, 0x01975A + 6, 1);
     g.SetWord(kRandomAnswer, 0x0105);  // masked to 5
     g.SetByte(kAttack + 0x08, 1);
     g.SetByte(kAttack + 0x0C, 10);

@@ -38,6 +38,14 @@ inline void ForgetGameLayer() {
   SetEeprom(nullptr);
 }
 
+// Reaches the game's routine at address as a JSR would, through the hook table.
+inline bool CallThroughHooks(M68K& m, uint32_t address) {
+  m.a[7] -= 4;
+  m.Write(m.a[7], 2, kReturnAddress);  // a long
+  m.pc = address;
+  return RunHook(m, address);
+}
+
 struct GameBoard {
   FlatBus bus;
   M68K m;
@@ -65,12 +73,7 @@ struct GameBoard {
   }
 
   // Reaches the game's routine at address as a JSR would, through the hook table.
-  bool CallAt(uint32_t address) {
-    m.a[7] -= 4;
-    m.Write(m.a[7], 2, kReturnAddress);  // a long
-    m.pc = address;
-    return RunHook(m, address);
-  }
+  bool CallAt(uint32_t address) { return CallThroughHooks(m, address); }
 };
 
 // Registers the whole game layer into a fresh registry, with these features on.

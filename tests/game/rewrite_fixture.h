@@ -17,6 +17,7 @@ namespace velcor::testing {
 struct Stub {
   uint32_t address;
   const char* name;
+  std::vector<uint16_t> first = {};  // run before the call is logged
 };
 
 inline constexpr uint32_t kCallLogPlace = 0xFF0140;  // long: where the next call is logged
@@ -24,11 +25,13 @@ inline constexpr uint32_t kCallLog = 0xFF0150;       // one stub index per call
 
 // A stub that appends its index to the call log and returns; the extra words run first. It
 // leaves every register as it was.
-inline void PutLoggingStub(GameBoard& b, uint32_t at, uint8_t index,
-                           std::initializer_list<uint16_t> first = {}) {
-  b.bus.Words(at, first);
-  at += uint32_t(2 * first.size());
-  b.bus.Words(at, {0x2F08,                                  // move.l a0,-(sp)
+inline void PutLoggingStub(FlatBus& bus, uint32_t at, uint8_t index,
+                           const std::vector<uint16_t>& first = {}) {
+  for (uint16_t word : first) {
+    bus.Words(at, {word});
+    at += 2;
+  }
+  bus.Words(at, {0x2F08,                                  // move.l a0,-(sp)
                    0x2079, 0x00FF, uint16_t(kCallLogPlace),  // movea.l (place).l,a0
                    0x10FC, index,                            // move.b #index,(a0)+
                    0x23C8, 0x00FF, uint16_t(kCallLogPlace),  // move.l a0,(place).l
@@ -53,7 +56,7 @@ class RewriteTest : public ::testing::Test {
     registration_();
     LoadFeatures("", features);
     b = std::make_unique<GameBoard>();
-    for (size_t i = 0; i < stubs_.size(); ++i) PutLoggingStub(*b, stubs_[i].address, uint8_t(i));
+    for (size_t i = 0; i < stubs_.size(); ++i) PutLoggingStub(b->bus, stubs_[i].address, uint8_t(i), stubs_[i].first);
     b->SetLong(kCallLogPlace, kCallLog);
     b->m.a[5] = kGameBase;
   }
