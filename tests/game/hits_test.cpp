@@ -391,5 +391,173 @@ TEST_F(Hits, GuardRange) {
   }
 }
 
+// ThrowTest by player 1 at x 100 reaching 30 to the right; player 2 at x 160 with a push box of
+// dx 10 and half width 20: the near edge is at 150, 20 from the point reached.
+class Throws : public Hits {
+ protected:
+  void ThrowScene() {
+    GameBoard& g = *b;
+    g.SetWord(kP1 + object::kX, 100);
+    g.SetWord(kP1 + object::kOpponent, 0x8800);
+    g.SetWord(kP2 + object::kX, 160);
+    g.SetWord(kP2 + object::kState, 0x0200);
+    g.SetLong(kP2 + object::kFrame, kFrame);
+    g.SetLong(kP2 + object::kPushTable, 0x22000);
+    g.SetByte(kFrame + frame::kHurtIndex + 2, 1);
+    g.SetByte(kFrame + frame::kPushIndex, 1);
+    g.SetWord(0x22000 + 8 + box::kDx, 10);
+    g.SetWord(0x22000 + 8 + box::kHalfWidth, 20);
+    g.SetWord(kP2 + object::kGauge, 0x20);
+    g.SetByte(kP2 + object::kCharacter, 5);
+    for (uint32_t field : {object::kAttacking, object::kThreatening}) {
+      g.SetByte(kP1 + field, 1);
+      g.SetByte(kP2 + field, 1);
+    }
+    for (uint32_t field : {object::kThrowCountA, object::kThrowCountB, object::kThrowCountC})
+      g.SetByte(kP1 + field, 1);
+    g.SetWord(kP2 + object::kThrowWordA, 1);
+    g.SetWord(kP2 + object::kThrowWordB, 1);
+    g.SetByte(kP2 + object::kThrowByte, 1);
+    g.SetWord(kP2 + object::kThrowWordC, 1);
+    b->m.a[6] = kP1;
+    b->m.d[0] = 0xFFFF001E;  // 30
+    b->m.d[1] = 0xFFFF0014;  // 20
+  }
+};
+
+TEST_F(Throws, ThrowTest) {
+  struct Case {
+    const char* name;
+    std::function<void(GameBoard&)> set;
+    bool made;
+  } cases[] = {
+      {"a reach exactly at the tolerance", nullptr, true},
+      {"one pixel short", [](GameBoard& g) { g.SetWord(kP2 + object::kX, 161); }, false},
+      {"short, but lunging", [](GameBoard& g) {
+         g.SetWord(kP2 + object::kX, 161);
+         g.SetByte(kP1 + object::kLunge, 1);
+       }, true},
+      {"short, lunging while already throwing", [](GameBoard& g) {
+         g.SetWord(kP2 + object::kX, 161);
+         g.SetByte(kP1 + object::kLunge, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 16);
+       }, false},
+      {"both facing left", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kFacing, 1);
+         g.SetByte(kP2 + object::kFacing, 1);
+         g.SetWord(kP2 + object::kX, 40);  // point 70, edge 50
+       }, true},
+      {"a target with no hurt boxes", [](GameBoard& g) {
+         g.SetByte(kFrame + frame::kHurtIndex + 2, 0);
+       }, false},
+      {"only the frame's next byte set is no hurt box", [](GameBoard& g) {
+         g.SetByte(kFrame + frame::kHurtIndex + 2, 0);
+         g.SetByte(kFrame + frame::kAttackIndex, 1);
+       }, false},
+      {"the target not free", [](GameBoard& g) { g.SetByte(kP2 + object::kState + 1, 1); },
+       false},
+      {"the target blocked", [](GameBoard& g) { g.SetByte(kP2 + object::kThrowBlock, 1); }, false},
+      {"the target out of play", [](GameBoard& g) { g.SetByte(kP2 + object::kOutOfPlay4, 1); },
+       false},
+      {"the round ended", [](GameBoard& g) { g.SetByte(0xFF810E, 1); }, false},
+      {"the target in posture", [](GameBoard& g) { g.SetByte(kP2 + object::kPosture, 1); },
+       false},
+      {"a thrown object's throw", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 14);
+       }, true},
+      {"... measured from the target's other facing byte", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 14);
+         g.SetByte(kP2 + object::kFacing, 1);
+       }, true},
+      {"... mirrored by it", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 14);
+         g.SetByte(kP2 + object::kThrowFacing, 1);
+       }, false},
+      {"... not in its throw", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 16);
+       }, false},
+      {"... after the round ended", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 14);
+         g.SetByte(0xFF810E, 1);
+       }, false},
+      {"... after the round ended, while throwing", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 14);
+         g.SetByte(kP1 + object::kThrowing, 1);
+         g.SetByte(0xFF810E, 1);
+       }, true},
+      {"... against a guard posture", [](GameBoard& g) {
+         g.SetByte(kP1 + object::kAttackFlag, 1);
+         g.SetWord(kP1 + object::kState, 0x0200);
+         g.SetByte(kP1 + object::kAction, 14);
+         g.SetByte(kFrame + frame::kGuardPosture, 1);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    ThrowScene();
+    if (c.set) c.set(*b);
+    Run("ThrowTest");
+    EXPECT_EQ(b->m.d[0], c.made ? 1u : 0u);
+    EXPECT_EQ(b->m.z, !c.made);
+    EXPECT_FALSE(b->m.n || b->m.v || b->m.c);
+    EXPECT_EQ(Calls(), c.made ? "Grab" : "");
+    EXPECT_EQ(b->Byte(kP2 + object::kHeld), c.made ? 0xFF : 0);
+  }
+}
+
+TEST_F(Throws, TheGrab) {
+  struct Case {
+    const char* name;
+    uint8_t character, throwing;
+    uint16_t gauge;
+    uint8_t stage;
+    uint16_t gaugeAfter;
+  } cases[] = {
+      {"a plain target", 5, 0, 0x20, 4, 0x20},
+      {"a throwing target loses gauge", 5, 1, 0x50, 4, 0x20},
+      {"... never below 0", 5, 1, 0x20, 4, 0},
+      {"characters 21 and 22 take no stage", 21, 0, 0x20, 0, 0x20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    ThrowScene();
+    b->SetByte(kP2 + object::kCharacter, c.character);
+    b->SetByte(kP2 + object::kThrowing, c.throwing);
+    b->SetWord(kP2 + object::kGauge, c.gauge);
+    Run("ThrowTest");
+    EXPECT_EQ(b->Long(kP2 + object::kState), 0x02060000u);
+    EXPECT_EQ(b->Byte(kP1 + object::kHeld), 1);
+    EXPECT_EQ(b->Byte(kP2 + object::kReeling), 1);
+    EXPECT_EQ(b->Byte(kP2 + object::kThrowStage), c.stage);
+    EXPECT_EQ(b->Word(kP2 + object::kGauge), c.gaugeAfter);
+    EXPECT_EQ(b->Word(kP2 + object::kOpponent), 0x8400);
+    for (uint32_t field : {object::kThrowCountA, object::kThrowCountB, object::kThrowCountC})
+      EXPECT_EQ(b->Byte(kP1 + field), 0);
+    for (uint32_t who : {kP1, kP2}) {
+      EXPECT_EQ(b->Byte(who + object::kAttacking), 0);
+      EXPECT_EQ(b->Byte(who + object::kThreatening), 0);
+    }
+    EXPECT_EQ(b->Word(kP2 + object::kThrowWordA), 0);
+    EXPECT_EQ(b->Word(kP2 + object::kThrowWordB), 0);
+    EXPECT_EQ(b->Byte(kP2 + object::kThrowByte), 0);
+    EXPECT_EQ(b->Word(kP2 + object::kThrowWordC), 0);
+  }
+}
+
 }  // namespace
 }  // namespace velcor
