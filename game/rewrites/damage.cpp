@@ -80,8 +80,8 @@ uint16_t OptionsDamage(int player, uint16_t v, uint16_t health) {
 // The attacker's owning player: the word at kAttackerOwner notes its low word.
 uint32_t OwningPlayer(M68K& m) {
   const uint32_t base = m.a[5];
-  return base + (ReadByte(m, m.a[6] + object::kSide) ? fight_field::kPlayer2
-                                                      : fight_field::kPlayer1);
+  return base +
+         (ReadByte(m, m.a[6] + object::kSide) ? fight_field::kPlayer2 : fight_field::kPlayer1);
 }
 
 // A random part from the 32-byte table in A0: the game's random routine runs either way; with
@@ -229,8 +229,7 @@ void TakeDamage(M68K& m) {
 
   // Base damage by kind and level.
   const bool thrown = ReadByte(m, a[6] + object::kAttackFlag) != 0;
-  const uint32_t kind32 =
-      ReadByte(m, a[3] + (thrown ? box::kAltDamageKind : box::kFlags)) * 32u;
+  const uint32_t kind32 = ReadByte(m, a[3] + (thrown ? box::kAltDamageKind : box::kFlags)) * 32u;
   SetLowWord(d[2], kind32 & 0x3E0);
   SetLowByte(d[2], kind32 + ReadByte(m, a[0] + object::kLevel));
   a[0] = kBaseDamage;
@@ -275,7 +274,8 @@ void TakeDamage(M68K& m) {
       WriteByte(m, target + object::kStun, 0);
     }
     const int player = PlayerOf(target);
-    const bool noStun = (player == 0 && FeatureOn("no_stun")) || (player == 1 && FeatureOn("no_stun_2"));
+    const bool noStun =
+        (player == 0 && FeatureOn("no_stun")) || (player == 1 && FeatureOn("no_stun_2"));
     WriteByte(m, target + object::kStun,
               ReadByte(m, target + object::kStun) + (noStun ? 0 : LowByte(d[0])));
     WriteByte(m, target + object::kStunTimer, kStunTime);
@@ -341,8 +341,7 @@ bool ThrowDamage(M68K& m) {
       player < 0)
     return false;
   TrainingHit(player, LowWord(m.d[3]), false);
-  SetLowWord(m.d[3], OptionsDamage(player, LowWord(m.d[3]),
-                                   ReadWord(m, m.a[4] + object::kHealth)));
+  SetLowWord(m.d[3], OptionsDamage(player, LowWord(m.d[3]), ReadWord(m, m.a[4] + object::kHealth)));
   TrainingDamageTaken(player);
   return false;
 }

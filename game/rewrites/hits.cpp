@@ -35,17 +35,17 @@ constexpr uint8_t kReelAlias = 0x1D;  // reels as 0x12
 constexpr uint8_t kAliasedReel = 0x12;
 constexpr uint8_t kGuardEffectKind = 0x30;
 constexpr uint8_t kSpecialGuardKind = 0x1A;
-constexpr uint32_t kStruck = 0x02020000;  // bytes +0x04..+0x07 of a player just hit
+constexpr uint32_t kStruck = 0x02020000;   // bytes +0x04..+0x07 of a player just hit
 constexpr uint32_t kGrabbed = 0x02060000;  // ... of a player just grabbed
 constexpr uint16_t kFreeToAct = 0x0200;    // word +0x04: in play, free
 constexpr uint8_t kThrowAction = 14, kThrowActionOther = 16;
 constexpr uint8_t kUnguardedCharacters[] = {21, 22};
 
 // Board registers.
-constexpr uint32_t kLayerControl = 0x800122;    // CPS-A
+constexpr uint32_t kLayerControl = 0x800122;  // CPS-A
 constexpr uint32_t kOutputs = 0x400002;
-constexpr uint32_t kPriorityMask = 0x800166;    // CPS-B
-constexpr uint32_t kControlPort = 0x804040;     // EEPROM lines and the sound processor's run bit
+constexpr uint32_t kPriorityMask = 0x800166;  // CPS-B
+constexpr uint32_t kControlPort = 0x804040;   // EEPROM lines and the sound processor's run bit
 constexpr uint32_t kControlBits = 0x7F33;
 constexpr uint32_t kDipWord = 0x804030;
 constexpr uint32_t kSystemA = 0x804020, kSystemB = 0x804021;
@@ -114,13 +114,13 @@ Outcome ByPosture(M68K& m, uint8_t g2, uint8_t g, uint8_t f) {
                            (plainAttack && !(ReadByte(m, attack + box::kHitId) & 0x80));
       return guarded ? Outcome::kGuarded : Outcome::kReel;
     }
-    case 2:
-      return (f & 2) ? Outcome::kGuarded : Outcome::kPlain;
+    case 2: return (f & 2) ? Outcome::kGuarded : Outcome::kPlain;
     case 1: {
       if (g == 2) {
         const uint32_t distances = m.a[5] + fight_field::kHurtDistances;
         SetLowWord(m.d[0], ReadWord(m, distances + 4));
-        if (ReadWord(m, distances) > LowWord(m.d[0]) && ReadWord(m, distances + 2) > LowWord(m.d[0]))
+        if (ReadWord(m, distances) > LowWord(m.d[0]) &&
+            ReadWord(m, distances + 2) > LowWord(m.d[0]))
           return Outcome::kPlain;
       }
       return (f & 1) ? Outcome::kGuarded : Outcome::kPlain;
@@ -241,8 +241,7 @@ bool ThrowReaches(M68K& m) {
   m.a[4] = SignedWord(ReadWord(m, thrower + object::kOpponent));
   if (ReadByte(m, m.a[4] + object::kOutOfPlay4)) return false;
   if (!HasHurtBoxes(m) || ReadByte(m, m.a[1] + frame::kGuardPosture)) return false;
-  return ThrowInRange(m, object::kThrowFacing, false) &&
-         !ReadByte(m, m.a[4] + object::kPosture);
+  return ThrowInRange(m, object::kThrowFacing, false) && !ReadByte(m, m.a[4] + object::kPosture);
 }
 
 void Grab(M68K& m) {
@@ -400,7 +399,8 @@ void HitLands(M68K& m) {
 void FrameRegisters(M68K& m) {
   uint32_t* d = m.d;
   const uint32_t base = m.a[5];
-  const uint8_t layers = ReadByte(m, base + input::kLayersExtra) | ReadByte(m, base + input::kLayers);
+  const uint8_t layers =
+      ReadByte(m, base + input::kLayersExtra) | ReadByte(m, base + input::kLayers);
   SetLowWord(d[0], (layers << 8) + ReadByte(m, base + input::kLayersLow));
   m.Write(kLayerControl, kWord, LowWord(d[0]));
   SetLowWord(d[1], (layers & 0x80) ? 0x808E : 0x807D);

@@ -16,7 +16,7 @@ using testing::GameBoard;
 constexpr uint32_t kP1 = kPlayer1, kP2 = kPlayer2;
 constexpr uint32_t kAttack = 0x21000;
 constexpr uint32_t kFrame = 0x20000;
-constexpr uint32_t kRandomAnswer = 0xFF0130;  // word the random stub leaves in D0
+constexpr uint32_t kRandomAnswer = 0xFF0130;      // word the random stub leaves in D0
 constexpr uint32_t kRow10 = 0x09D144 + 10 * 128;  // damage after defence 10
 constexpr uint32_t kScaleRow1 = 0x09E1DC + 128;
 
@@ -95,8 +95,8 @@ TEST_F(Damage, TakeDamage) {
       {"no damage for player 1 leaves player 2 alone", "no_damage,one_hit=0", nullptr, 83, 10,
        "Begins Random Ends"},
       {"one hit knocks player 2 out", "one_hit", nullptr, 0xFFFF, 0, "Begins Random Ends KO"},
-      {"one hit in training takes exactly the health left", "one_hit,training_mode", nullptr, 0,
-       10, "Begins Random Ends"},
+      {"one hit in training takes exactly the health left", "one_hit,training_mode", nullptr, 0, 10,
+       "Begins Random Ends"},
       {"training leaves a small hit as it is", "training_mode", nullptr, 83, 10,
        "Begins Random Ends"},
       {"a knock-out without options", "",
@@ -135,8 +135,7 @@ TEST_F(Damage, TakeDamage) {
       {"fixed damage: a sum of 48 gives 2", "fixed_damage",
        [](GameBoard& g) { g.SetByte(0x09C444 + 32, 45); }, 86, 10, "Begins Random Ends"},
       {"fixed damage: a sum of -48 gives -2", "fixed_damage",
-       [](GameBoard& g) { g.SetByte(0x09C444 + 32, uint8_t(-51)); }, 91, 10,
-       "Begins Random Ends"},
+       [](GameBoard& g) { g.SetByte(0x09C444 + 32, uint8_t(-51)); }, 91, 10, "Begins Random Ends"},
       {"multiplier 1 doubles", "",
        [](GameBoard& g) { g.SetByte(kP2 + object::kMultiplierKind, 1); }, 70, 10,
        "Begins Random Ends"},
@@ -243,27 +242,34 @@ TEST_F(Damage, KnockOutEndings) {
       {"the attack's ending kind", nullptr, 4, 0, 0, "Begins Random Ends KO"},
       {"after a guarded hit", [](GameBoard& g) { g.SetByte(0xFF8000 - 0x57D7, 1); }, 7, 0, 0,
        "Begins Random Ends GuardedKO"},
-      {"a special ending, facing right: 3 becomes 2", [](GameBoard& g) {
+      {"a special ending, facing right: 3 becomes 2",
+       [](GameBoard& g) {
          g.SetByte(kAttack + 0x08, 0x41);
          g.SetByte(kAttack + 0x16, 3);
-       }, 4, 1, 0x1234, "Begins Random Ends KO Ending"},
-      {"a special ending, facing left", [](GameBoard& g) {
+       },
+       4, 1, 0x1234, "Begins Random Ends KO Ending"},
+      {"a special ending, facing left",
+       [](GameBoard& g) {
          g.SetByte(kAttack + 0x08, 0x41);
          g.SetByte(kAttack + 0x16, 3);
          g.SetByte(kP1 + object::kFacing, 1);
-       }, 4, 2, 0x1234, "Begins Random Ends KO Ending"},
-      {"a special ending after the round ended", [](GameBoard& g) {
+       },
+       4, 2, 0x1234, "Begins Random Ends KO Ending"},
+      {"a special ending after the round ended",
+       [](GameBoard& g) {
          g.SetByte(kAttack + 0x08, 0x41);
          g.SetByte(kAttack + 0x16, 3);
          g.SetByte(0xFF810E, 1);
-       }, 4, 0, 0, "Begins Random Ends KO"},
-      {"a thrown object's knock-out", [](GameBoard& g) {
+       },
+       4, 0, 0, "Begins Random Ends KO"},
+      {"a thrown object's knock-out",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetByte(kAttack + 0x1A, 1);
-       }, 9 + 16, 0, 0x1234, "Begins Random Ends KO Ending"},
-      {"the winner already has an ending", [](GameBoard& g) {
-         g.SetByte(kP1 + object::kEnding, 9);
-       }, 9, 0, 0, "Begins Random Ends KO"},
+       },
+       9 + 16, 0, 0x1234, "Begins Random Ends KO Ending"},
+      {"the winner already has an ending",
+       [](GameBoard& g) { g.SetByte(kP1 + object::kEnding, 9); }, 9, 0, 0, "Begins Random Ends KO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,8 +302,7 @@ TEST_F(Damage, ThrowDamageRewritesTheDamageWordAndLetsTheGameGoOn) {
       {"no damage, player 1", "no_damage", kP1, 100, 0, 0, 0x12340000},
       {"one hit, player 2", "one_hit", kP2, 100, 0, 0, 0x12340091},
       {"one hit leaves player 1 alone", "one_hit", kP1, 100, 0, 0, 0x12340028},
-      {"one hit in training: the health left", "one_hit,training_mode", kP2, 100, 0, 0,
-       0x12340064},
+      {"one hit in training: the health left", "one_hit,training_mode", kP2, 100, 0, 0, 0x12340064},
       {"training with health below 0", "training_mode", kP2, 0xFFF0, 0, 0, 0x12340000},
       {"a sign-extended object address", "no_damage_2", 0xFFFF8800, 100, 0, 0, 0x12340000},
       {"not a player", "no_damage_2", 0xFF8C00, 100, 0, 0, 0x12340028},

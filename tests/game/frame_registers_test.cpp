@@ -82,10 +82,16 @@ TEST_F(FrameRegistersTest, WritesTheDevicesInOrder) {
     uint8_t layers, extra, held;
     std::vector<std::string> writes;
   } cases[] = {
-      {"bit 7 of the layers", 0x81, 0x00, 0, {"800122=8122", "400002=808E", "800166=1234",
-                                              "804040=7F73"}},
-      {"bit 7 from the other byte", 0x01, 0x80, 0, {"800122=8122", "400002=808E", "800166=1234",
-                                                    "804040=7F73"}},
+      {"bit 7 of the layers",
+       0x81,
+       0x00,
+       0,
+       {"800122=8122", "400002=808E", "800166=1234", "804040=7F73"}},
+      {"bit 7 from the other byte",
+       0x01,
+       0x80,
+       0,
+       {"800122=8122", "400002=808E", "800166=1234", "804040=7F73"}},
       {"no bit 7", 0x01, 0x00, 0, {"800122=0122", "400002=807D", "800166=1234", "804040=7F73"}},
       {"the control port held", 0x01, 0x00, 1, {"800122=0122", "400002=807D", "800166=1234"}},
   };

@@ -104,39 +104,99 @@ TEST_F(Hits, HitLandsOnTheAttackersSide) {
     std::function<void(GameBoard&)> set;
     uint8_t reel[2], push, freeze1, freeze2, taken, exempt;
   } cases[] = {
-      {"a thrown object's hit", [](GameBoard& g) { g.SetByte(kP1 + object::kAttackFlag, 2); },
-       {7, 0x44}, 0, 0x0E, 0x0E, 2, 2},
-      {"the target's exemption stays", [](GameBoard& g) {
+      {"a thrown object's hit",
+       [](GameBoard& g) { g.SetByte(kP1 + object::kAttackFlag, 2); },
+       {7, 0x44},
+       0,
+       0x0E,
+       0x0E,
+       2,
+       2},
+      {"the target's exemption stays",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 2);
          g.SetByte(kP2 + object::kThrownLevelExempt, 9);
-       }, {7, 0x44}, 0, 0x0E, 0x0E, 2, 9},
-      {"an attacker in posture clears the first reel value", [](GameBoard& g) {
-         g.SetByte(kP1 + object::kPosture, 1);
-       }, {0, 0x22}, 0, 0x0E, 0x0E, 2, 0},
-      {"... unless the attack's flags are negative", [](GameBoard& g) {
+       },
+       {7, 0x44},
+       0,
+       0x0E,
+       0x0E,
+       2,
+       9},
+      {"an attacker in posture clears the first reel value",
+       [](GameBoard& g) { g.SetByte(kP1 + object::kPosture, 1); },
+       {0, 0x22},
+       0,
+       0x0E,
+       0x0E,
+       2,
+       0},
+      {"... unless the attack's flags are negative",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kPosture, 1);
          g.SetByte(kAttack + box::kFlags, 0x80);
-       }, {7, 0x22}, 0, 0x0E, 0x0E, 2, 0},
-      {"push mirrored by the attack", [](GameBoard& g) {
+       },
+       {7, 0x22},
+       0,
+       0x0E,
+       0x0E,
+       2,
+       0},
+      {"push mirrored by the attack",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kFacing, 1);
          g.SetByte(kAttack + box::kPush, 1);
-       }, {7, 0x22}, 0, 0x0E, 0x0E, 2, 0},
-      {"push from the places: attacker left", [](GameBoard& g) {
+       },
+       {7, 0x22},
+       0,
+       0x0E,
+       0x0E,
+       2,
+       0},
+      {"push from the places: attacker left",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kFacing, 1);
          g.SetByte(kAttack + box::kPush, 0x80);
          g.SetWord(kP2 + object::kX, 50);
-       }, {7, 0x22}, 1, 0x0E, 0x0E, 2, 0},
-      {"push from the places: same x", [](GameBoard& g) {
-         g.SetByte(kAttack + box::kPush, 0xFF);
-       }, {7, 0x22}, 0, 0x0E, 0x0E, 2, 0},
-      {"a throwing attacker's freeze is a quarter", [](GameBoard& g) {
-         g.SetByte(kP1 + object::kThrowing, 0x20);
-       }, {7, 0x22}, 0, 0x0E, 0x03, 2, 0},
-      {"an attacker out of the scan sets no freeze", [](GameBoard& g) {
-         g.SetByte(kP1 + object::kScanSkip, 0x80);
-       }, {7, 0x22}, 0, 0, 0, 2, 0},
-      {"state 8 takes no hit count", [](GameBoard& g) { g.SetByte(kP1 + object::kStateByte, 8); },
-       {7, 0x22}, 0, 0x0E, 0x0E, 1, 0},
+       },
+       {7, 0x22},
+       1,
+       0x0E,
+       0x0E,
+       2,
+       0},
+      {"push from the places: same x",
+       [](GameBoard& g) { g.SetByte(kAttack + box::kPush, 0xFF); },
+       {7, 0x22},
+       0,
+       0x0E,
+       0x0E,
+       2,
+       0},
+      {"a throwing attacker's freeze is a quarter",
+       [](GameBoard& g) { g.SetByte(kP1 + object::kThrowing, 0x20); },
+       {7, 0x22},
+       0,
+       0x0E,
+       0x03,
+       2,
+       0},
+      {"an attacker out of the scan sets no freeze",
+       [](GameBoard& g) { g.SetByte(kP1 + object::kScanSkip, 0x80); },
+       {7, 0x22},
+       0,
+       0,
+       0,
+       2,
+       0},
+      {"state 8 takes no hit count",
+       [](GameBoard& g) { g.SetByte(kP1 + object::kStateByte, 8); },
+       {7, 0x22},
+       0,
+       0x0E,
+       0x0E,
+       1,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,8 +246,8 @@ TEST_F(Hits, HitLandsGuardOrReel) {
          g.SetWord(0x010834 + 10, 0x0108C6 - 0x010834);
        },
        5, 1, 0, ""},
-      {"a throwing attacker", 5, 0, [](GameBoard& g) { g.SetByte(kP1 + object::kThrowing, 9); },
-       7, 1, 0, ""},
+      {"a throwing attacker", 5, 0, [](GameBoard& g) { g.SetByte(kP1 + object::kThrowing, 9); }, 7,
+       1, 0, ""},
       {"a knocked-out target reels", 5, 2,
        [](GameBoard& g) { g.SetWord(kP2 + object::kHealth, 0xFFFF); }, 5, 0, 0, ""},
       {"crouching guard allowed", 5, 2, nullptr, 0xFF, 0, 1, ""},
@@ -299,40 +359,44 @@ TEST_F(Hits, GuardRange) {
     uint32_t d0;
     uint16_t d1;
   } cases[] = {
-      {"throwing: no guard", 0, [](GameBoard& g) {
+      {"throwing: no guard", 0,
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kThrowing, 1);
          g.SetByte(kP2 + object::kThrowing, 1);
-       }, kNo, 0x5555},
-      {"mode 0: a thrown object of the other side", 0, [](GameBoard& g) {
+       },
+       kNo, 0x5555},
+      {"mode 0: a thrown object of the other side", 0,
+       [](GameBoard& g) {
          g.SetByte(0xFF9480, 1);
          g.SetByte(0xFF9480 + object::kSide, 1);
          g.SetWord(0xFF9480 + object::kX, 150);
-       }, kYes, 10},
-      {"mode 0: one of the player's own side is no threat", 0, [](GameBoard& g) {
+       },
+       kYes, 10},
+      {"mode 0: one of the player's own side is no threat", 0,
+       [](GameBoard& g) {
          g.SetByte(0xFF9480, 1);
          g.SetWord(0xFF9480 + object::kX, 150);
-       }, kNo, 10},
-      {"mode 0: the opponent throwing", 0, [](GameBoard& g) {
-         g.SetByte(kP2 + object::kThrowing, 1);
-       }, kYes, 10},
+       },
+       kNo, 10},
+      {"mode 0: the opponent throwing", 0,
+       [](GameBoard& g) { g.SetByte(kP2 + object::kThrowing, 1); }, kYes, 10},
       {"mode 0: nothing near", 0, nullptr, kNo, 10},
-      {"mode 2: an effect of either side", 2, [](GameBoard& g) {
+      {"mode 2: an effect of either side", 2,
+       [](GameBoard& g) {
          g.SetByte(0xFF9C00, 1);
          g.SetWord(0xFF9C00 + object::kX, 150);
-       }, kYes, 74},
-      {"mode 2: the third character threatens", 2, [](GameBoard& g) {
-         g.SetByte(0xFF8C00 + object::kThrowing, 1);
-       }, kYes, 74},
-      {"mode 2: the fourth character threatens", 2, [](GameBoard& g) {
-         g.SetByte(0xFF9000 + object::kThrowing, 1);
-       }, kYes, 74},
-      {"mode 6 never asks the fourth character", 6, [](GameBoard& g) {
-         g.SetByte(0xFF9000 + object::kThrowing, 1);
-       }, kNo, 140},
-      {"mode 12: offset 0", 12, [](GameBoard& g) {
-         g.SetByte(0xFF8C00 + object::kThrowing, 1);
-       }, kYes, 0},
-      {"the threat walk leaves D1 at the mode's offset", 4, [](GameBoard& g) {
+       },
+       kYes, 74},
+      {"mode 2: the third character threatens", 2,
+       [](GameBoard& g) { g.SetByte(0xFF8C00 + object::kThrowing, 1); }, kYes, 74},
+      {"mode 2: the fourth character threatens", 2,
+       [](GameBoard& g) { g.SetByte(0xFF9000 + object::kThrowing, 1); }, kYes, 74},
+      {"mode 6 never asks the fourth character", 6,
+       [](GameBoard& g) { g.SetByte(0xFF9000 + object::kThrowing, 1); }, kNo, 140},
+      {"mode 12: offset 0", 12, [](GameBoard& g) { g.SetByte(0xFF8C00 + object::kThrowing, 1); },
+       kYes, 0},
+      {"the threat walk leaves D1 at the mode's offset", 4,
+       [](GameBoard& g) {
          g.SetByte(0xFF8C00 + object::kAttacking, 1);
          g.SetLong(0xFF8C00 + object::kFrame, kFrame);
          g.SetLong(0xFF8C00 + object::kAttackTable, kAttack);
@@ -340,32 +404,43 @@ TEST_F(Hits, GuardRange) {
          g.SetByte(kFrame + frame::kAttackIndex, 1);
          g.SetWord(kFrame + frame::kNextFlagsWord, 0x8000);
          g.SetWord(kAttack + 32 + box::kHalfWidth, 10);
-       }, kYes, 74},
-      {"characters 21 and 22 in posture never guard", 0, [](GameBoard& g) {
+       },
+       kYes, 74},
+      {"characters 21 and 22 in posture never guard", 0,
+       [](GameBoard& g) {
          g.SetByte(kP2 + object::kThrowing, 1);
          g.SetByte(kP1 + object::kPosture, 1);
          g.SetByte(kP1 + object::kCharacter, 22);
-       }, kNo, 10},
-      {"not free to guard", 0, [](GameBoard& g) {
+       },
+       kNo, 10},
+      {"not free to guard", 0,
+       [](GameBoard& g) {
          g.SetByte(kP2 + object::kThrowing, 1);
          g.SetByte(kP1 + object::kGuardFlags, 0);
-       }, kNo, 10},
-      {"not free to guard, the global switch without bit 5", 0, [](GameBoard& g) {
+       },
+       kNo, 10},
+      {"not free to guard, the global switch without bit 5", 0,
+       [](GameBoard& g) {
          g.SetByte(kP2 + object::kThrowing, 1);
          g.SetByte(kP1 + object::kGuardFlags, 0);
          g.SetByte(0xFF8085, 1);
-       }, kNo, 10},
-      {"not free to guard, the global switch with bit 5", 0, [](GameBoard& g) {
+       },
+       kNo, 10},
+      {"not free to guard, the global switch with bit 5", 0,
+       [](GameBoard& g) {
          g.SetByte(kP2 + object::kThrowing, 1);
          g.SetByte(kP1 + object::kGuardFlags, 0);
          g.SetByte(0xFF8085, 1);
          g.SetByte(0xFF8000 + 0x5F65, 0x20);
-       }, kYes, 10},
-      {"in a guard state", 0, [](GameBoard& g) {
+       },
+       kYes, 10},
+      {"in a guard state", 0,
+       [](GameBoard& g) {
          g.SetByte(kP2 + object::kThrowing, 1);
          g.SetByte(kP1 + object::kGuardFlags, 0);
          g.SetByte(kP1 + object::kGuardState, 1);
-       }, kYes, 10},
+       },
+       kYes, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,77 +508,96 @@ TEST_F(Throws, ThrowTest) {
   } cases[] = {
       {"a reach exactly at the tolerance", nullptr, true},
       {"one pixel short", [](GameBoard& g) { g.SetWord(kP2 + object::kX, 161); }, false},
-      {"short, but lunging", [](GameBoard& g) {
+      {"short, but lunging",
+       [](GameBoard& g) {
          g.SetWord(kP2 + object::kX, 161);
          g.SetByte(kP1 + object::kLunge, 1);
-       }, true},
-      {"short, lunging while already throwing", [](GameBoard& g) {
+       },
+       true},
+      {"short, lunging while already throwing",
+       [](GameBoard& g) {
          g.SetWord(kP2 + object::kX, 161);
          g.SetByte(kP1 + object::kLunge, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 16);
-       }, false},
-      {"both facing left", [](GameBoard& g) {
+       },
+       false},
+      {"both facing left",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kFacing, 1);
          g.SetByte(kP2 + object::kFacing, 1);
          g.SetWord(kP2 + object::kX, 40);  // point 70, edge 50
-       }, true},
-      {"a target with no hurt boxes", [](GameBoard& g) {
-         g.SetByte(kFrame + frame::kHurtIndex + 2, 0);
-       }, false},
-      {"only the frame's next byte set is no hurt box", [](GameBoard& g) {
+       },
+       true},
+      {"a target with no hurt boxes",
+       [](GameBoard& g) { g.SetByte(kFrame + frame::kHurtIndex + 2, 0); }, false},
+      {"only the frame's next byte set is no hurt box",
+       [](GameBoard& g) {
          g.SetByte(kFrame + frame::kHurtIndex + 2, 0);
          g.SetByte(kFrame + frame::kAttackIndex, 1);
-       }, false},
-      {"the target not free", [](GameBoard& g) { g.SetByte(kP2 + object::kState + 1, 1); },
+       },
        false},
+      {"the target not free", [](GameBoard& g) { g.SetByte(kP2 + object::kState + 1, 1); }, false},
       {"the target blocked", [](GameBoard& g) { g.SetByte(kP2 + object::kThrowBlock, 1); }, false},
       {"the target out of play", [](GameBoard& g) { g.SetByte(kP2 + object::kOutOfPlay4, 1); },
        false},
       {"the round ended", [](GameBoard& g) { g.SetByte(0xFF810E, 1); }, false},
-      {"the target in posture", [](GameBoard& g) { g.SetByte(kP2 + object::kPosture, 1); },
-       false},
-      {"a thrown object's throw", [](GameBoard& g) {
+      {"the target in posture", [](GameBoard& g) { g.SetByte(kP2 + object::kPosture, 1); }, false},
+      {"a thrown object's throw",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 14);
-       }, true},
-      {"... measured from the target's other facing byte", [](GameBoard& g) {
+       },
+       true},
+      {"... measured from the target's other facing byte",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 14);
          g.SetByte(kP2 + object::kFacing, 1);
-       }, true},
-      {"... mirrored by it", [](GameBoard& g) {
+       },
+       true},
+      {"... mirrored by it",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 14);
          g.SetByte(kP2 + object::kThrowFacing, 1);
-       }, false},
-      {"... not in its throw", [](GameBoard& g) {
+       },
+       false},
+      {"... not in its throw",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 16);
-       }, false},
-      {"... after the round ended", [](GameBoard& g) {
+       },
+       false},
+      {"... after the round ended",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 14);
          g.SetByte(0xFF810E, 1);
-       }, false},
-      {"... after the round ended, while throwing", [](GameBoard& g) {
+       },
+       false},
+      {"... after the round ended, while throwing",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 14);
          g.SetByte(kP1 + object::kThrowing, 1);
          g.SetByte(0xFF810E, 1);
-       }, true},
-      {"... against a guard posture", [](GameBoard& g) {
+       },
+       true},
+      {"... against a guard posture",
+       [](GameBoard& g) {
          g.SetByte(kP1 + object::kAttackFlag, 1);
          g.SetWord(kP1 + object::kState, 0x0200);
          g.SetByte(kP1 + object::kAction, 14);
          g.SetByte(kFrame + frame::kGuardPosture, 1);
-       }, false},
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,12 +31,12 @@ inline void PutLoggingStub(FlatBus& bus, uint32_t at, uint8_t index,
     bus.Words(at, {word});
     at += 2;
   }
-  bus.Words(at, {0x2F08,                                  // move.l a0,-(sp)
-                   0x2079, 0x00FF, uint16_t(kCallLogPlace),  // movea.l (place).l,a0
-                   0x10FC, index,                            // move.b #index,(a0)+
-                   0x23C8, 0x00FF, uint16_t(kCallLogPlace),  // move.l a0,(place).l
-                   0x205F,                                   // movea.l (sp)+,a0
-                   0x4E75});                                 // rts
+  bus.Words(at, {0x2F08,                                   // move.l a0,-(sp)
+                 0x2079, 0x00FF, uint16_t(kCallLogPlace),  // movea.l (place).l,a0
+                 0x10FC, index,                            // move.b #index,(a0)+
+                 0x23C8, 0x00FF, uint16_t(kCallLogPlace),  // move.l a0,(place).l
+                 0x205F,                                   // movea.l (sp)+,a0
+                 0x4E75});                                 // rts
 }
 
 class RewriteTest : public ::testing::Test {
@@ -56,7 +56,8 @@ class RewriteTest : public ::testing::Test {
     registration_();
     LoadFeatures("", features);
     b = std::make_unique<GameBoard>();
-    for (size_t i = 0; i < stubs_.size(); ++i) PutLoggingStub(b->bus, stubs_[i].address, uint8_t(i), stubs_[i].first);
+    for (size_t i = 0; i < stubs_.size(); ++i)
+      PutLoggingStub(b->bus, stubs_[i].address, uint8_t(i), stubs_[i].first);
     b->SetLong(kCallLogPlace, kCallLog);
     b->m.a[5] = kGameBase;
   }

@@ -19,14 +19,12 @@ void Register() {
 }
 
 std::vector<testing::Stub> RoundStubs() {
-  return {{0x0066B0, "Tick"},     {0x0065C4, "TimeUp"},   {0x0058DE, "Lost"},
-          {0x01F89E, "End1"},     {0x00735C, "End2"},     {kPhaseRoutine, "Phase"},
-          {0x01F738, "a"},        {0x01FF0A, "Players"},  {0x027482, "b"},
-          {0x007504, "c"},        {0x007684, "d"},        {0x01DFCC, "e"},
-          {0x00ECCE, "Push"},     {0x00FDA0, "f"},        {0x01E308, "g"},
-          {0x01E582, "h"},        {0x01E640, "i"},        {0x01A7F6, "j"},
-          {0x01E6AE, "k"},        {0x010352, "Hits"},     {0x0197CC, "l"},
-          {0x0127A4, "m"}};
+  return {{0x0066B0, "Tick"}, {0x0065C4, "TimeUp"},     {0x0058DE, "Lost"}, {0x01F89E, "End1"},
+          {0x00735C, "End2"}, {kPhaseRoutine, "Phase"}, {0x01F738, "a"},    {0x01FF0A, "Players"},
+          {0x027482, "b"},    {0x007504, "c"},          {0x007684, "d"},    {0x01DFCC, "e"},
+          {0x00ECCE, "Push"}, {0x00FDA0, "f"},          {0x01E308, "g"},    {0x01E582, "h"},
+          {0x01E640, "i"},    {0x01A7F6, "j"},          {0x01E6AE, "k"},    {0x010352, "Hits"},
+          {0x0197CC, "l"},    {0x0127A4, "m"}};
 }
 
 class Round : public testing::RewriteTest {
@@ -47,12 +45,27 @@ TEST_F(Round, RoundFrame) {
     uint8_t hitStop, frames, countdown;
     const char* calls;
   } cases[] = {
-      {"frozen: only the phase runs", {{0x10F, 1}, {0x11C, 2}, {0x11D, 3}, {0x11E, 3}},
-       {2, 3, 3}, 0x55, 0xFF, 5, "Phase"},
+      {"frozen: only the phase runs",
+       {{0x10F, 1}, {0x11C, 2}, {0x11D, 3}, {0x11E, 3}},
+       {2, 3, 3},
+       0x55,
+       0xFF,
+       5,
+       "Phase"},
       {"no hit stop", {}, {0, 0, 0}, 0, 0, 4, kWholeFrame},
-      {"a hit stop step goes on", {{0x11C, 2}, {0x11D, 3}, {0x11E, 3}}, {2, 2, 3}, 1, 0, 4,
+      {"a hit stop step goes on",
+       {{0x11C, 2}, {0x11D, 3}, {0x11E, 3}},
+       {2, 2, 3},
+       1,
+       0,
+       4,
        kWholeFrame},
-      {"a hit stop step ends", {{0x11C, 2}, {0x11D, 1}, {0x11E, 3}}, {1, 3, 3}, 0, 0, 4,
+      {"a hit stop step ends",
+       {{0x11C, 2}, {0x11D, 1}, {0x11E, 3}},
+       {1, 3, 3},
+       0,
+       0,
+       4,
        kWholeFrame},
       {"the countdown holds at 0", {{0x123, 0}}, {0, 0, 0}, 0, 0, 0, kWholeFrame},
   };
@@ -85,15 +98,27 @@ TEST_F(Round, RoundFighting) {
   } cases[] = {
       {"the frame counter runs", "", {}, 30, 4, 0, 6, ""},
       {"the clock ticks", "", {{0x10A, 1}}, 29, 0, 0, 6, "Tick"},
-      {"infinite time: the counter runs, the clock stands", "infinite_time", {{0x10A, 1}}, 30, 0,
-       0, 6, "Tick"},
+      {"infinite time: the counter runs, the clock stands",
+       "infinite_time",
+       {{0x10A, 1}},
+       30,
+       0,
+       0,
+       6,
+       "Tick"},
       {"training: the clock stands", "training_mode", {{0x10A, 1}}, 30, 0, 0, 6, "Tick"},
       {"time runs out", "", {{0x10A, 1}, {0x109, 0}}, 0, 0, 0xFF, 6, "Tick TimeUp"},
       {"the clock stopped by the first byte", "", {{0x124, 1}}, 30, 5, 0, 6, ""},
       {"the clock stopped by the second byte", "", {{0x125, 1}}, 30, 5, 0, 6, ""},
       {"player 2 down ends the round", "", {{0x10C, 1}}, 30, 5, 0, 8, "Lost End1 End2"},
-      {"a time-over round ends without a hit stop", "", {{0x10C, 2}, {0x10D, 0xFF}}, 30, 5, 0xFF,
-       8, "Lost End1 End2"},
+      {"a time-over round ends without a hit stop",
+       "",
+       {{0x10C, 2}, {0x10D, 0xFF}},
+       30,
+       5,
+       0xFF,
+       8,
+       "Lost End1 End2"},
       {"both down", "", {{0x10C, 3}, {0x124, 1}}, 30, 5, 0, 8, "End1 End2"},
   };
   for (const Case& c : cases) {
