@@ -78,6 +78,15 @@ TEST_F(Hits, RegisteredInOrder) {
   const char* names[] = {"GuardRange", "FrameRegisters", "HitLands", "ThrowTest"};
   ASSERT_EQ(Hooks().list.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_STREQ(Hooks().list[i].name, names[i]);
+  // Where they call no game routine, the charge and the return are all they cost.
+  for (const char* name : {"GuardRange", "HitLands", "ThrowTest"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    b->m.a[6] = kP1;
+    b->SetByte(kP1 + object::kThrowing, 1);
+    EXPECT_EQ(Run(name), HookPointNamed(name).cycles + 16u);
+    EXPECT_EQ(Calls(), "");
+  }
 }
 
 TEST_F(Hits, HitLandsMarksBothPlayers) {

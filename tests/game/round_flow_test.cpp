@@ -153,7 +153,7 @@ TEST_F(Round, RoundFighting) {
 
 TEST_F(Round, RoundFightingStoppedOnlyMarksTheEnd) {
   Set({{0x8A, 1}, {0x10A, 1}, {0x10C, 1}, {0x12D, 9}});
-  Run("RoundFighting");
+  EXPECT_EQ(Run("RoundFighting"), HookPointNamed("RoundFighting").cycles + 16u);
   EXPECT_EQ(b->Byte(kBase + 0x12D), 0);
   EXPECT_EQ(b->Byte(kBase + 0xBD), 0xFF);
   EXPECT_EQ(b->Byte(kBase + 0x10E), 0xFF);
