@@ -73,6 +73,7 @@ bool NoDamageFor(int player) { return FeatureOn(player == 0 ? "no_damage" : "no_
 uint16_t OptionsDamage(int player, uint16_t v, uint16_t health) {
   if (NoDamageFor(player)) v = 0;
   else if (player == 1 && FeatureOn("one_hit")) v = kOneHit;
+  // Ring out counts as training here too: its damage is capped, never taken away.
   if (TrainingMode()) v = uint16_t(std::min<int32_t>(v, std::max<int32_t>(int16_t(health), 0)));
   return v;
 }
@@ -181,8 +182,8 @@ void Defence(M68K& m) {
 void KnockOut(M68K& m) {
   uint32_t* d = m.d;
   uint32_t* a = m.a;
+  Call(m, ReadByte(m, a[5] + fight_field::kGuardedHits) ? kGuardedKnockOut : kKnockOut);
   const uint32_t base = a[5];
-  Call(m, ReadByte(m, base + fight_field::kGuardedHits) ? kGuardedKnockOut : kKnockOut);
   a[0] = OwningPlayer(m);
   if (ReadByte(m, a[0] + object::kEnding)) return;
   const uint8_t character = ReadByte(m, a[0] + object::kCharacter);
@@ -222,8 +223,13 @@ void TakeDamage(M68K& m) {
   uint32_t* d = m.d;
   uint32_t* a = m.a;
   Call(m, kDamageBegins);
-  const uint32_t base = a[5];
-  const uint32_t target = a[1];
+  uint32_t base = a[5];
+  uint32_t target = a[1];
+  // The game's routines may change registers: read them again after each call.
+  const auto readBack = [&] {
+    base = a[5];
+    target = a[1];
+  };
   a[0] = OwningPlayer(m);
   WriteWord(m, base + fight_field::kAttackerOwner, a[0]);
 
@@ -243,6 +249,7 @@ void TakeDamage(M68K& m) {
   SetLowWord(d[0], d[0] * 32);
   a[0] = kRandomParts + SignedWord(d[0]);
   SetLowByte(d[2], d[2] + uint8_t(RandomPart(m)));
+  readBack();
   const bool guarded = ReadByte(m, target + object::kReelKind) == kGuardedReel;
   if (d[2] & 0x80) return MinimalDamage(m, guarded);
   d[0] = 0;
@@ -282,7 +289,10 @@ void TakeDamage(M68K& m) {
   }
   d[2] &= 0xFFFF00FF;
   SetLowByte(d[0], ReadByte(m, target + object::kStun));
-  if (ReadByte(m, target + object::kStunLimit) <= LowByte(d[0])) Call(m, kStunned);
+  if (ReadByte(m, target + object::kStunLimit) <= LowByte(d[0])) {
+    Call(m, kStunned);
+    readBack();
+  }
 
   Defence(m);
   if (const uint8_t exempt = ReadByte(m, a[3] + box::kExemptValue))
@@ -290,6 +300,7 @@ void TakeDamage(M68K& m) {
   if (ReadWord(m, target + object::kHealth) < kLowHealth) {
     a[0] = kLowHealthParts + SignedWord(d[4]);
     const int8_t e = RandomPart(m);
+    readBack();
     SetLowByte(d[4], uint8_t(e));
     SetLowByte(d[3], d[3] + uint8_t(e));
   }
@@ -307,6 +318,7 @@ void TakeDamage(M68K& m) {
   SetLowWord(d[4], ReadByte(m, a[0] + LowWord(d[3])));
   SetLowWord(d[3], d[3] + LowWord(d[4]));
   Call(m, kDamageEnds);
+  readBack();
   if (LowWord(d[3]) >= 128) d[3] = 0x7F;
 
   if (!ReadByte(m, base + fight_field::kRoundOver) && !ReadByte(m, base + fight_field::kTimeOver)) {
@@ -347,7 +359,7 @@ bool ThrowDamage(M68K& m) {
 }
 
 void RoundFighting(M68K& m) {
-  const uint32_t base = m.a[5];
+  uint32_t base = m.a[5];
   if (ReadByte(m, base + fight_field::kStopped)) {
     WriteByte(m, base + fight_field::kRoundEndD, 0);
     WriteByte(m, base + fight_field::kRoundEndB, 0xFF);
@@ -361,6 +373,7 @@ void RoundFighting(M68K& m) {
     WriteByte(m, base + fight_field::kClockFrames, frames);
     if (frames == 0) {
       Call(m, kClockTicks);
+      base = m.a[5];
       if (!FeatureOn("infinite_time") && !TrainingMode() && !BattleNoClock()) {
         const uint8_t clock = ReadByte(m, base + fight_field::kClock) - 1;
         WriteByte(m, base + fight_field::kClock, clock);
@@ -368,6 +381,7 @@ void RoundFighting(M68K& m) {
           WriteByte(m, base + fight_field::kClock, 0);
           WriteByte(m, base + fight_field::kTimeOver, 0xFF);
           Call(m, kTimeUp);
+          base = m.a[5];
         }
       }
     }
@@ -379,6 +393,7 @@ void RoundFighting(M68K& m) {
     WriteByte(m, base + fight_field::kDrawn, 1);
   } else {
     Call(m, kRoundLost);
+    base = m.a[5];
   }
   if (!ReadByte(m, base + fight_field::kTimeOver)) {
     WriteByte(m, base + fight_field::kHitStopFrames, kHitStopSteps);
@@ -401,10 +416,10 @@ void RoundFighting(M68K& m) {
 
 void RoundFrame(M68K& m) {
   uint32_t* d = m.d;
-  const uint32_t base = m.a[5];
-  SetLowWord(d[0], ReadWord(m, base + fight_field::kRoundPhase));
+  SetLowWord(d[0], ReadWord(m, m.a[5] + fight_field::kRoundPhase));
   SetLowWord(d[1], ProgramWord(kRoundPhases + SignedWord(d[0])));
   Call(m, kRoundPhases + SignedWord(d[1]));
+  uint32_t base = m.a[5];
   d[0] = 0;
   if (ReadByte(m, base + fight_field::kDriverFrozen)) return;
   const uint32_t stop = base + fight_field::kHitStopFrames;
@@ -421,6 +436,7 @@ void RoundFrame(M68K& m) {
   WriteByte(m, base + fight_field::kHitStop, d[0]);
   WriteByte(m, base + fight_field::kFrameCount, ReadByte(m, base + fight_field::kFrameCount) + 1);
   for (uint32_t routine : kFrameRoutines) Call(m, routine);
+  base = m.a[5];
   if (const uint8_t count = ReadByte(m, base + fight_field::kCountdown))
     WriteByte(m, base + fight_field::kCountdown, count - 1);
   for (uint32_t routine : kAfterFrameRoutines) Call(m, routine);

@@ -97,6 +97,8 @@ TEST_F(Damage, TakeDamage) {
       {"one hit knocks player 2 out", "one_hit", nullptr, 0xFFFF, 0, "Begins Random Ends KO"},
       {"one hit in training takes exactly the health left", "one_hit,training_mode", nullptr, 0, 10,
        "Begins Random Ends"},
+      {"no damage wins over one hit, with or without training", "no_damage_2,one_hit,training_mode",
+       nullptr, 100, 10, "Begins Random Ends"},
       {"training leaves a small hit as it is", "training_mode", nullptr, 83, 10,
        "Begins Random Ends"},
       {"a knock-out without options", "",
