@@ -8,5 +8,7 @@ void BattleBeforeFrame(Machine&) {}
 void BattleFrame(Machine&) {}
 void BattleState(Archive&) {}
 bool BattleMode() { return false; }
+bool BattleNoClock() { return false; }
+bool BattleNoKnockOut() { return false; }
 
 }  // namespace velcor

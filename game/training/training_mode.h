@@ -11,4 +11,11 @@ void TrainingBeforeFrame(Machine& machine);
 void TrainingFrame(Machine& machine);
 void TrainingState(Archive& archive);  // section TRAN, holding FRAM and DUMY
 
+// True in training, in the stage viewer and in ring out: no clock, no knock-out.
+bool TrainingMode();
+// A hit on player 0 or 1 as the game would deal it, before the options change it.
+void TrainingHit(int player, unsigned damage, bool guarded);
+// A throw's damage on the player is settled.
+void TrainingDamageTaken(int player);
+
 }  // namespace velcor

@@ -38,17 +38,28 @@ inline void ForgetGameLayer() {
   SetEeprom(nullptr);
 }
 
-struct GameBoard {
-  FlatBus bus;
+// Reaches the game's routine at address as a JSR would, through the hook table.
+inline bool CallThroughHooks(M68K& m, uint32_t address) {
+  m.a[7] -= 4;
+  m.Write(m.a[7], 2, kReturnAddress);  // a long
+  m.pc = address;
+  return RunHook(m, address);
+}
+
+// The board of a test: its bus answers every address from flat memory (a test's own bus may
+// also note what it is asked).
+template <class Bus>
+struct BasicGameBoard {
+  Bus bus;
   M68K m;
 
-  GameBoard() {
+  BasicGameBoard() {
     bus.Words(0, {0x00FF, 0x8000, 0x0000, 0x0400});
     bus.Attach(m);
     SetRam(bus.memory.data() + 0xFF0000);
     SetProgram(bus.memory.data(), 0x100000);
   }
-  ~GameBoard() {
+  ~BasicGameBoard() {
     SetRam(nullptr);
     SetProgram(nullptr, 0);
   }
@@ -65,13 +76,10 @@ struct GameBoard {
   }
 
   // Reaches the game's routine at address as a JSR would, through the hook table.
-  bool CallAt(uint32_t address) {
-    m.a[7] -= 4;
-    m.Write(m.a[7], 2, kReturnAddress);  // a long
-    m.pc = address;
-    return RunHook(m, address);
-  }
+  bool CallAt(uint32_t address) { return CallThroughHooks(m, address); }
 };
+
+using GameBoard = BasicGameBoard<FlatBus>;
 
 // Registers the whole game layer into a fresh registry, with these features on.
 inline void RegisterWith(std::string_view features) {

@@ -41,6 +41,8 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
       {"no_damage", "Cheats", 0, 0},       {"no_damage_2", "Cheats", 0, 0},
       {"one_hit", "Cheats", 0, 0},         {"full_gauge", "Cheats", 0, 0},
       {"full_gauge_2", "Cheats", 0, 0},    {"infinite_time", "Cheats", 0, 0},
+      {"fixed_damage", "Training mode", recomp::kFeatureTrainingAid, 0},
+      {"no_stun", "Cheats", 0, 0},         {"no_stun_2", "Cheats", 0, 0},
       {"skip_intro", "Game", 0, 0},
   };
   const std::vector<GameFeature>& features = TheGame().features;
@@ -95,7 +97,9 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
             (std::set<std::string>{"SettingsRead", "GameBegins", "ReadSettingsWords",
                                    "WriteSettingsWords", "AllHitTests", "PlayersAgainstPlayers",
                                    "ThrownAgainstPlayers", "ThrownAgainstThrown", "PushApart",
-                                   "HitTest", "BoxesOverlap", "ClearHit"}));
+                                   "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage",
+                                   "RoundFighting", "RoundFrame", "ThrowDamage", "GuardRange",
+                                   "FrameRegisters", "HitLands", "ThrowTest"}));
 }
 
 TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
@@ -151,7 +155,7 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
       "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
       "board_event", "board_automatic", "board_continue", "board_demo_sound", "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
-      "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
+      "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
   EXPECT_EQ(keys, expected);
   EXPECT_NE(text.find("skip_intro\tGame\t0\tStraight to the title\tWhen the game starts, and "
                       "when it is reset, goes straight to the title: the board's memory test, "
