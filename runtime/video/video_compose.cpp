@@ -28,7 +28,7 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
   uint16_t colour[Video::kMaxLineWidth];
   uint8_t cover[Video::kMaxLineWidth];
   // Both are set to the line's width (rounded up to 16) only: nothing reads them past that.
-  // Stored 16 bytes at a time: a call to the library's fill costs more than these lines.
+  // Filled 16 bytes at a time in line, without a call.
   static_assert(Video::kMaxLineWidth % 16 == 0);
 #ifdef VELCOR_VIDEO_SSE2
   const __m128i blank = _mm_set1_epi16(int16_t(Video::kBlank));
