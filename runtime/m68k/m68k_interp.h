@@ -17,6 +17,17 @@ using native::kSizeBytes;
 using native::kSizeMask;
 using native::kSizeSign;
 
+// A register with its low byte or word (mask 0xFF or 0xFFFF) replaced by value, which holds
+// no bits outside the mask. The merge is
+// hidden from the compiler so that it stays one 32-bit store: a byte or word store followed by
+// the next instruction's 32-bit read of the register stalls that read.
+VELCOR_ALWAYS_INLINE uint32_t WithLow(uint32_t reg, uint32_t value, uint32_t mask) {
+  uint32_t merged = (reg & ~mask) | value;
+#if defined(__GNUC__)
+  asm("" : "+r"(merged));
+#endif
+  return merged;
+}
 
 // Bus calls, kept out of line so that the fast paths stay small.
 [[gnu::cold, gnu::noinline]] uint8_t BusRead8(M68K& m, uint32_t a);
@@ -208,7 +219,7 @@ VELCOR_ALWAYS_INLINE void StoreT(M68K& m, const Operand& o, uint32_t value) {
   switch (o.kind) {
     case Operand::kData:
       if constexpr (SZ == 2) m.d[o.value] = value;
-      else m.d[o.value] = (m.d[o.value] & ~kSizeMask[SZ]) | (value & kSizeMask[SZ]);
+      else m.d[o.value] = WithLow(m.d[o.value], value & kSizeMask[SZ], kSizeMask[SZ]);
       break;
     case Operand::kAddress: m.a[o.value] = value; break;
     case Operand::kMemory: WriteData<SZ>(m, o.value, value); break;

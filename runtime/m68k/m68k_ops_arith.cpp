@@ -30,7 +30,7 @@ struct Binary {
       uint32_t& r = m.d[(op >> 9) & 7];
       if constexpr (!ToMemory) {
         uint32_t source = ReadEa<MI, SZ>(m, pc, op & 7);
-        r = (r & ~kSizeMask[SZ]) | Combine<Kind, SZ>(m, r, source);
+        r = WithLow(r, Combine<Kind, SZ>(m, r, source), kSizeMask[SZ]);
         cycles += (SZ == 2 ? 6 : 4) + EaTime<MI, SZ>();
       } else {
         Operand o = LocateT<MI, SZ>(m, pc, op & 7);
@@ -115,7 +115,7 @@ Next Extended(M68K& m, uint16_t op, uint32_t pc) {
     uint32_t& r = m.d[rx];
     uint32_t result = Add ? native::Add(m, r, m.d[ry], SZ, true, true)
                           : native::Subtract(m, r, m.d[ry], SZ, true, true, true);
-    r = (r & ~kSizeMask[SZ]) | result;
+    r = WithLow(r, result, kSizeMask[SZ]);
     cycles += SZ == 2 ? 8 : (Add ? 4 : 6);
   }
   return {pc, cycles};
@@ -135,7 +135,7 @@ Next Decimal(M68K& m, uint16_t op, uint32_t pc) {
     WriteData<0>(m, at, result);
   } else {
     uint32_t& r = m.d[rx];
-    r = (r & 0xFFFFFF00u) | native::Bcd(m, Add, m.d[ry], r);
+    r = WithLow(r, native::Bcd(m, Add, m.d[ry], r), 0xFF);
     cycles += 6;
   }
   return {pc, cycles};

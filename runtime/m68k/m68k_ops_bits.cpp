@@ -112,7 +112,7 @@ Next Movep(M68K& m, uint16_t op, uint32_t pc) {
   if (!(op & 0x80)) {
     uint32_t value = 0;
     for (unsigned i = 0; i < count; ++i) value = value << 8 | ReadByte(m, address + 2 * i);
-    m.d[rx] = isLong ? value : (m.d[rx] & 0xFFFF0000u) | value;
+    m.d[rx] = isLong ? value : WithLow(m.d[rx], value, 0xFFFF);
   } else {
     uint32_t value = m.d[rx];
     for (unsigned i = 0; i < count; ++i) {

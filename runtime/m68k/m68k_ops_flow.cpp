@@ -13,7 +13,7 @@ Next DecrementAndBranch(M68K& m, uint16_t op, uint32_t pc) {
   }
   uint32_t& r = m.d[op & 7];
   uint16_t count = uint16_t(r) - 1;
-  r = (r & 0xFFFF0000u) | count;
+  r = WithLow(r, count, 0xFFFF);
   if (count == 0xFFFF) {
     return {pc, 14};
   }

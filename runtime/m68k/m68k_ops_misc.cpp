@@ -85,7 +85,7 @@ Next Swap(M68K& m, uint16_t op, uint32_t pc) {
 Next ExtWord(M68K& m, uint16_t op, uint32_t pc) {
   uint32_t& r = m.d[op & 7];
   uint32_t low = uint16_t(int16_t(int8_t(r)));
-  r = (r & 0xFFFF0000u) | low;
+  r = WithLow(r, low, 0xFFFF);
   m.n = (low >> 15) & 1;
   m.z = low == 0;
   m.v = 0;

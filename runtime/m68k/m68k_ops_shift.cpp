@@ -10,7 +10,7 @@ Next ShiftRegister(M68K& m, uint16_t op, uint32_t pc) {
   unsigned count = CountInRegister ? (m.d[rx] & 63) : (rx ? rx : 8);
   uint32_t& r = m.d[op & 7];
   uint32_t result = native::ShiftBy<Kind, SZ>(m, Left, r, count);
-  r = (r & ~kSizeMask[SZ]) | result;
+  r = WithLow(r, result, kSizeMask[SZ]);
   return {pc, (SZ == 2 ? 8 : 6) + 2 * count};
 }
 

@@ -113,9 +113,16 @@ VELCOR_ALWAYS_INLINE bool OutsideCode(const NativeLookup& lookup, uint32_t addre
   return !lookup.RoutineAt(address) && !lookup.Inside(address);
 }
 
+// Whether a turn at the address would offer it to a hook: only where one is registered (a turn
+// anywhere else runs the instruction, as without hooks).
+VELCOR_ALWAYS_INLINE bool HookAt(const HookTable& hooks, uint32_t address) {
+  return gAnyHook && !(address & 1) && address / 2 < hooks.index.size() &&
+         hooks.index[address / 2] != 0;
+}
+
 // Interprets the instruction at PC, then the ones after it for as long as the next turn would
 // do nothing but interpret one instruction (Interp mode, or outside translated code): no
-// interrupt due, no wait, no hook, no STOP and the target not reached. The PC and the cycle
+// interrupt due, no wait, no hook at the next PC, no STOP and the target not reached. The PC and the cycle
 // counter stay in registers; the counter is stored before each instruction, so that the bus
 // sees the time at which the instruction began. Stops after a backward transfer, where the
 // turn looks for a polling loop.
@@ -126,6 +133,7 @@ VELCOR_ALWAYS_INLINE void InterpretTurns(M68K& m, uint64_t runTarget, const Nati
   uint64_t count = 0;
   const uint8_t* const image = m.instructions;
   const uint32_t size = m.programSize;
+  const HookTable& hooks = Hooks();
   for (;;) {
     m.cycles = cycles;
     const uint32_t at = pc;
@@ -134,7 +142,8 @@ VELCOR_ALWAYS_INLINE void InterpretTurns(M68K& m, uint64_t runTarget, const Nati
     pc = next.pc;
     ++count;
     AfterFlow(m, pc);
-    if (pc < at || cycles >= runTarget || InterruptDue(m) || m.waiting || m.stopped || gAnyHook)
+    if (pc < at || cycles >= runTarget || InterruptDue(m) || m.waiting || m.stopped ||
+        HookAt(hooks, pc))
       break;
     if (kMode != M68K::Mode::Interp && !OutsideCode(lookup, pc)) break;
   }
@@ -159,7 +168,7 @@ struct LoopState {
   }
 };
 
-// Called between two turns (no hooks) at a PC just reached by a backward transfer. When a
+// Called between two turns at a PC just reached by a backward transfer. When a
 // polling loop begins there, and in Blocks and Native mode both its instructions lie outside
 // translated code (so that each turn runs one instruction, as in Interp mode), one pass is run
 // turn by turn, exactly as the turns would run it. When that pass comes back to the loop with every register and flag unchanged, each
@@ -176,11 +185,14 @@ void SkipPolls(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
   if (length == 0) return;
   if (kMode != M68K::Mode::Interp && !(OutsideCode(lookup, p) && OutsideCode(lookup, p + length)))
     return;
+  // Where a hook may take over a turn of the loop, the turns run it.
+  const HookTable& hooks = Hooks();
+  if (HookAt(hooks, p) || HookAt(hooks, p + length)) return;
   const LoopState before(m);
   uint32_t passCycles[2];
   for (uint32_t& instruction : passCycles) {
     // The turn's checks; when any would act, the turn itself does it.
-    if (InterruptDue(m) || m.waiting || gAnyHook) return;
+    if (InterruptDue(m) || m.waiting) return;
     m.target = runTarget;
     if (m.cycles >= runTarget || m.stopped) return;
     instruction = InterpretOne(m);
@@ -224,7 +236,7 @@ void RunTurns(M68K& m, uint64_t runTarget, const NativeLookup& lookup) {
       // Blocks, and Native where no routine begins: run on to the next block boundary.
       while (!m.stopped && lookup.Inside(m.pc) && !lookup.RoutineAt(m.pc)) InterpretOne(m);
     }
-    if (m.instructionAddress > m.pc && !gAnyHook) [[unlikely]]
+    if (m.instructionAddress > m.pc) [[unlikely]]
       SkipPolls<kMode>(m, runTarget, lookup);
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/video/video.h"
+#include "runtime/video/video_pens.h"
 
 namespace velcor {
 namespace {
@@ -26,10 +27,20 @@ void RenderLineWith(const Video& v, int line, uint32_t* row) {
   const int board_line = int(unsigned(line) + 16u);  // wraps rather than overflows
   uint16_t colour[Video::kMaxLineWidth];
   uint8_t cover[Video::kMaxLineWidth];
+  // Both are set to the line's width (rounded up to 16) only: nothing reads them past that.
+  // Filled 16 bytes at a time in line, without a call.
+  static_assert(Video::kMaxLineWidth % 16 == 0);
+#ifdef VELCOR_VIDEO_SSE2
+  const __m128i blank = _mm_set1_epi16(int16_t(Video::kBlank));
+  for (int x = 0; x < width; x += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + x), blank);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + x + 8), blank);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cover + x), _mm_setzero_si128());
+  }
+#else
   std::fill_n(colour, width, Video::kBlank);
-  // The cover is cleared to the line's width (rounded up to 8) only: nothing reads it past that.
-  static_assert(Video::kMaxLineWidth % 8 == 0);
   for (int x = 0; x < width; x += 8) std::memset(cover + x, 0, 8);
+#endif
 
   int order[3];
   uint32_t masks[8];

@@ -65,6 +65,15 @@ VELCOR_ALWAYS_INLINE void DrawTiles(uint16_t* row_colour, uint8_t* row_cover, co
 }
 
 struct LineObjects {
+  // The masks are set one by one: clearing them first would cost a fill of them every line.
+  LineObjects(const Video& video, int board_line, int wide_pixels, uint16_t* colour_line,
+              uint8_t* cover_line, const uint32_t* priority_masks)
+      : v(video), line(board_line), width(Video::kBoardWidth + 2 * wide_pixels),
+        wide(uint32_t(wide_pixels)), xo(video.outputs[4]), yo(video.outputs[5]),
+        colour(colour_line), cover(cover_line) {
+    for (int p = 0; p < 8; ++p) masks[p].Set(priority_masks[p]);
+  }
+
   const Video& v;
   int line;
   int width;
@@ -285,9 +294,7 @@ void DrawObjects(const Video& v, int line, uint16_t* colour, uint8_t* cover,
   if (v.last_object < 0) return;
   const int last = std::min<int32_t>(v.last_object, Video::kObjectWords - 4) / 4;
   const int wide = kGeneral ? v.Wide() : 0;
-  LineObjects lo{v, line, Video::kBoardWidth + 2 * wide, uint32_t(wide), v.outputs[4],
-                 v.outputs[5], colour, cover, {}};
-  for (int p = 0; p < 8; ++p) lo.masks[p].Set(masks[p]);
+  const LineObjects lo(v, line, wide, colour, cover, masks);
 
   if (v.object_filter || (kGeneral && v.object_shift)) {
     for (int e = last; e >= 0; --e) {

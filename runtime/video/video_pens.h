@@ -14,29 +14,29 @@
 
 namespace velcor::video_pens {
 
-// Plane p of eight pens: byte k of entry b holds bit (7 - k) of b as bit p (leftmost first);
-// with flip set, bit k of b instead (the eight pens mirrored).
-constexpr std::array<std::array<std::array<uint64_t, 256>, 4>, 2> MakeSpread() {
-  std::array<std::array<std::array<uint64_t, 256>, 4>, 2> t{};
+// Plane 0 of eight pens: byte k of entry b holds bit (7 - k) of b (leftmost first); with flip
+// set, bit k of b instead (the eight pens mirrored). Plane p is the same shifted left by p:
+// one small table stays in the first-level cache beside the graphics.
+constexpr std::array<std::array<uint64_t, 256>, 2> MakeSpread() {
+  std::array<std::array<uint64_t, 256>, 2> t{};
   for (int flip = 0; flip < 2; ++flip)
-    for (int p = 0; p < 4; ++p)
-      for (int b = 0; b < 256; ++b)
-        for (int k = 0; k < 8; ++k) {
-          const int bit = flip ? k : 7 - k;
-          t[flip][p][b] |= uint64_t((b >> bit) & 1) << (8 * k + p);
-        }
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) {
+        const int bit = flip ? k : 7 - k;
+        t[flip][b] |= uint64_t((b >> bit) & 1) << (8 * k);
+      }
   return t;
 }
-inline constexpr std::array<std::array<std::array<uint64_t, 256>, 4>, 2> kSpread = MakeSpread();
+inline constexpr std::array<std::array<uint64_t, 256>, 2> kSpread = MakeSpread();
 
 // All eight pens transparent.
 constexpr uint64_t kClear = 0x0F0F0F0F0F0F0F0Full;
 
-using Spread = std::array<std::array<uint64_t, 256>, 4>;
+using Spread = std::array<uint64_t, 256>;
 
-// The eight pens of a 4-byte group by the planes' table t (kSpread[flip]).
+// The eight pens of a 4-byte group by the plane table t (kSpread[flip]).
 inline uint64_t Pens8(const uint8_t* g, const Spread& t) {
-  return t[0][g[0]] | t[1][g[1]] | t[2][g[2]] | t[3][g[3]];
+  return t[g[0]] | t[g[1]] << 1 | t[g[2]] << 2 | t[g[3]] << 3;
 }
 
 // The eight pens of a 4-byte group, pen k in byte k (leftmost first), mirrored when flip is set.

@@ -168,16 +168,31 @@ TEST(PollLoop, ALoopThatWritesIsRunTurnByTurn) {
 }
 
 TEST(PollLoop, AHookAtTheLoopStillRuns) {
-  Hooks() = HookTable{};
+  // At either instruction of the loop the hook is offered every pass; a hook elsewhere leaves
+  // the loop to be counted at once, and the run ends as turn by turn.
+  struct Case {
+    uint32_t address;
+    bool offered;
+  };
   static int calls;
-  calls = 0;
-  AddHook(0x400, "Counts", [](M68K&) {
-    ++calls;
-    return false;
-  });
-  Board b(kMoveByteLoop);
-  b.m.Run(1000, M68K::Mode::Interp);
-  EXPECT_GT(calls, 30);  // once a pass
+  for (const Case& c : {Case{0x400, true}, Case{0x406, true}, Case{0x40A, false}}) {
+    SCOPED_TRACE(c.address);
+    Hooks() = HookTable{};
+    calls = 0;
+    AddHook(c.address, "Counts", [](M68K&) {
+      ++calls;
+      return false;
+    });
+    for (M68K::Mode mode : kModes) {
+      Board b(kMoveByteLoop);
+      b.m.Run(1000, mode);
+      if (c.offered)
+        EXPECT_GT(calls, 30);  // once a pass
+      else
+        EXPECT_EQ(calls, 0);
+    }
+    if (!c.offered) Compare(kMoveByteLoop, {1000, 1013, 5000}, NoChange);
+  }
   Hooks() = HookTable{};
   gAnyHook = false;
 }
