@@ -9,5 +9,8 @@ void ModesFrame(Machine&) {}
 void ModesState(Archive&) {}
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
+void EndModes() {}
+void StartAttract(Machine&) {}
+void StartStageViewer(Machine&) {}
 
 }  // namespace velcor

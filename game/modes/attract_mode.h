@@ -12,5 +12,9 @@ void ModesFrame(Machine& machine);
 void ModesState(Archive& archive);  // section MODE
 bool AttractMode();
 bool StageViewer();
+// Ends attract mode or the stage viewer; nothing when neither runs.
+void EndModes();
+void StartAttract(Machine& machine);
+void StartStageViewer(Machine& machine);
 
 }  // namespace velcor

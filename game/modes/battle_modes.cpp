@@ -10,5 +10,8 @@ void BattleState(Archive&) {}
 bool BattleMode() { return false; }
 bool BattleNoClock() { return false; }
 bool BattleNoKnockOut() { return false; }
+void EndBattle() {}
+void StartBattle(Machine&, int) {}
+bool RingOutLetsOut(uint32_t) { return false; }
 
 }  // namespace velcor

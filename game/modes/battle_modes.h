@@ -1,6 +1,8 @@
 // The battle modes: survival, ring out and endless battle.
 #pragma once
 
+#include <cstdint>
+
 namespace velcor {
 
 class Machine;
@@ -13,5 +15,11 @@ void BattleState(Archive& archive);  // section BATT
 bool BattleMode();
 bool BattleNoClock();     // endless battle and ring out: the round clock stands still
 bool BattleNoKnockOut();  // ring out
+// Ends a running battle mode; nothing when none runs.
+void EndBattle();
+// Common start of the three modes (1 survival, 2 ring out, 3 endless battle).
+void StartBattle(Machine& machine, int mode);
+// Whether ring out lets the player object out past the picture's edge.
+bool RingOutLetsOut(uint32_t object);
 
 }  // namespace velcor

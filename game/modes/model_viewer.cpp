@@ -8,5 +8,8 @@ void ModelBeforeFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 void ModelState(Archive&) {}
 bool ModelViewer() { return false; }
+void StartModelViewer(Machine&) {}
+void EndModel() {}
+int ModelCharacter() { return 0; }
 
 }  // namespace velcor

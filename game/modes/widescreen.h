@@ -11,4 +11,13 @@ void WidescreenBeforeFrame(Machine& machine);
 void WideForSpare(Machine& machine);
 void WideForPort(Machine& machine);
 
+// Wide fight with the walls moved out.
+bool WidePlay();
+// 64 in wide play, else 0.
+int WideMargin();
+// How far the current picture is widened on each side: 0 or 64.
+int WideSide();
+// Where the board's 384-pixel view starts in the wide picture.
+int WideStage();
+
 }  // namespace velcor

@@ -11,6 +11,9 @@ void RegisterTraining() {}
 void TrainingBeforeFrame(Machine&) {}
 void TrainingFrame(Machine&) {}
 void TrainingState(Archive&) {}
+void StartTraining(Machine&) {}
+void StartOver(Machine&) {}
+void HiddenForm(int) {}
 
 bool TrainingMode() { return FeatureOn("training_mode") || StageViewer() || BattleNoKnockOut(); }
 void TrainingHit(int, unsigned, bool) {}

@@ -10,6 +10,11 @@ void RegisterTraining();
 void TrainingBeforeFrame(Machine& machine);
 void TrainingFrame(Machine& machine);
 void TrainingState(Archive& archive);  // section TRAN, holding FRAM and DUMY
+void StartTraining(Machine& machine);
+// The action that starts the fight over from the kept snapshot.
+void StartOver(Machine& machine);
+// Player 0 or 1 takes the hidden form of its character when chosen.
+void HiddenForm(int player);
 
 // True in training, in the stage viewer and in ring out: no clock, no knock-out.
 bool TrainingMode();
