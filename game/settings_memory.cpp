@@ -2,6 +2,7 @@
 
 #include "game/game_entry.h"
 #include "game/hook_points.h"
+#include "game/rewrites/guest_memory.h"
 #include "game/rewrites/registers.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/dispatch/hooks.h"
@@ -23,13 +24,11 @@ struct Copy {
   uint32_t last;   // N: words less one
 };
 
-constexpr unsigned kWord = 1, kLong = 2;  // the 68000's size codes
-
 Copy Arguments(M68K& m) {
   const uint32_t base = m.a[5];
-  const uint32_t address = m.Read(base + gRecord.address_place, kLong);
-  const uint32_t offset = uint32_t(int32_t(int16_t(m.Read(base + gRecord.offset_place, kWord))));
-  const uint32_t count = m.Read(base + gRecord.count_place, kWord);
+  const uint32_t address = ReadLong(m, base + gRecord.address_place);
+  const uint32_t offset = uint32_t(int32_t(int16_t(ReadWord(m, base + gRecord.offset_place))));
+  const uint32_t count = ReadWord(m, base + gRecord.count_place);
   return {address + offset, (offset & 0xFF) / 2, count};
 }
 
@@ -62,7 +61,7 @@ void ReadSettingsWords(M68K& m) {
   uint32_t word = 0;
   for (uint32_t k = 0; gEeprom && k <= copy.last; ++k) {
     word = gEeprom->words[(copy.first + k) % kWords];
-    m.Write(copy.at + 2 * k, kWord, word);
+    WriteWord(m, copy.at + 2 * k, word);
   }
   m.d[0] = word;
   Finish(m, copy, copy.first % kWords + copy.last + 0x181, gRecord.read_cycles,
@@ -73,7 +72,7 @@ void WriteSettingsWords(M68K& m) {
   const Copy copy = Arguments(m);
   if (gEeprom) {
     for (uint32_t k = 0; k <= copy.last; ++k)
-      gEeprom->words[(copy.first + k) % kWords] = uint16_t(m.Read(copy.at + 2 * k, kWord));
+      gEeprom->words[(copy.first + k) % kWords] = ReadWord(m, copy.at + 2 * k);
     gEeprom->changed = true;
   }
   m.d[0] = 0;
