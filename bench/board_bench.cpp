@@ -10,9 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/cartridge_options.h"
 #include "runtime/board/machine.h"
-#include "shared/rom_set.h"
-#include "shared/trvn_roms.h"
 
 namespace {
 
@@ -77,28 +76,11 @@ void RunLineClocked(velcor::Machine& m, Split& split) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string rom;
-  long frames = 1200;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--rom") && i + 1 < argc) {
-      rom = argv[++i];
-    } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
-      frames = std::strtol(argv[++i], nullptr, 10);
-    } else {
-      std::fprintf(stderr, "usage: board-bench --rom PATH [--frames N]\n");
-      return 2;
-    }
-  }
-  if (rom.empty() || frames <= 0) {
-    std::fprintf(stderr, "usage: board-bench --rom PATH [--frames N]\n");
-    return 2;
-  }
+  bench::CartridgeOptions options;
+  if (!bench::ReadCartridgeOptions(argc, argv, "board-bench", 1200, options)) return 2;
+  const long frames = options.frames;
   velcor::RomSet set;
-  std::string error;
-  if (!velcor::LoadRomSet(rom, trvn::ParsedRomLists(), set, error)) {
-    std::fprintf(stderr, "board-bench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!bench::LoadCartridge("board-bench", options.rom, set)) return 1;
   auto machine = std::make_unique<velcor::Machine>(set);
   velcor::Machine& m = *machine;
   m.samples.reserve(1 << 16);

@@ -12,10 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/cartridge_options.h"
 #include "runtime/board/machine.h"
 #include "runtime/board/sound_driver.h"
-#include "shared/rom_set.h"
-#include "shared/trvn_roms.h"
 
 namespace {
 
@@ -71,28 +70,11 @@ double Run(const velcor::RomSet& set, Way way, long frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string rom;
-  long frames = 2400;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--rom") && i + 1 < argc) {
-      rom = argv[++i];
-    } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
-      frames = std::strtol(argv[++i], nullptr, 10);
-    } else {
-      rom.clear();
-      break;
-    }
-  }
-  if (rom.empty() || frames <= 0) {
-    std::fprintf(stderr, "usage: sound-bench --rom PATH [--frames N]\n");
-    return 2;
-  }
+  bench::CartridgeOptions options;
+  if (!bench::ReadCartridgeOptions(argc, argv, "sound-bench", 2400, options)) return 2;
+  const long frames = options.frames;
   velcor::RomSet set;
-  std::string error;
-  if (!velcor::LoadRomSet(rom, trvn::ParsedRomLists(), set, error)) {
-    std::fprintf(stderr, "sound-bench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!bench::LoadCartridge("sound-bench", options.rom, set)) return 1;
   if (!velcor::SoundDriver::Knows(set.sound_program)) {
     std::fprintf(stderr, "sound-bench: the sound program has no driver\n");
     return 1;
