@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 
 #include "port/registry/frontend_services.h"
+#include "runtime/diagnostics.h"
 #include "runtime/state/archive.h"
 
 namespace velcor::fight {
@@ -77,8 +77,8 @@ void Frames::Step(int player, const StepView& view) {
   r.kind = kind;
   if (kind == kFree && oldKind != kFree) {
     if (log_ && r.endStep == state_.counter) {
-      std::fprintf(stderr, "frames: player %d startup %u active %u recovery %u\n", player + 1,
-                   unsigned(r.startup), unsigned(r.active), unsigned(r.recovery));
+      Print("frames: player %d startup %u active %u recovery %u", player + 1, unsigned(r.startup),
+            unsigned(r.active), unsigned(r.recovery));
     }
     r.freeStep = state_.counter;
     if (r.contact) {
@@ -116,8 +116,7 @@ void Frames::BothStepped() {
       adv.step = state_.counter;
       state_.pending = 0;
       if (log_) {
-        std::fprintf(stderr, "frames: player %d %+d on %s\n", a + 1, int(adv.steps),
-                     adv.guarded ? "guard" : "hit");
+        Print("frames: player %d %+d on %s", a + 1, int(adv.steps), adv.guarded ? "guard" : "hit");
       }
     }
   }
@@ -158,6 +157,7 @@ void Clamp(Frames::State& s) {
   for (Frames::Record& r : s.players) Clamp(r);
   s.pending = Flag(s.pending);
   s.stepped &= kBoth;
+  if (s.stepped == kBoth) s.stepped = 0;  // at rest, never both
   s.pendingPlayer = s.pendingPlayer == 1 ? 1 : 0;
   s.pendingGuarded = Flag(s.pendingGuarded);
   if (s.advantage.player != 0 && s.advantage.player != 1) s.advantage.player = -1;

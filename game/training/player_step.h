@@ -15,7 +15,7 @@ bool PlayerStep(M68K& m);
 namespace fight {
 
 // The step of the player object at this address, as the frame data takes it.
-StepView StepViewOf(M68K& m, uint32_t object);
+StepView StepViewOf(uint32_t object);
 
 }  // namespace fight
 }  // namespace velcor
