@@ -1,5 +1,7 @@
 #include "game/training/move_log.h"
 
+#include <utility>
+
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
 #include "runtime/diagnostics.h"
@@ -18,6 +20,19 @@ bool InMove(uint8_t kind) { return kind == kStartup || kind == kActive || kind =
 
 MoveLog::~MoveLog() {
   if (file_) std::fclose(file_);
+}
+
+MoveLog& MoveLog::operator=(MoveLog&& other) noexcept {
+  if (this == &other) return *this;
+  if (file_) std::fclose(file_);
+  for (int p = 0; p < 2; p++) rows_[p] = std::move(other.rows_[p]);
+  advantageSeen_ = other.advantageSeen_;
+  loadsSeen_ = other.loadsSeen_;
+  path_ = std::move(other.path_);
+  file_ = std::exchange(other.file_, nullptr);
+  tried_ = other.tried_;
+  failed_ = other.failed_;
+  return *this;
 }
 
 void MoveLog::Step(int player, const Frames& frames, StartProvider start) {

@@ -26,6 +26,8 @@ class MoveLog {
   MoveLog() = default;
   MoveLog(const MoveLog&) = delete;
   MoveLog& operator=(const MoveLog&) = delete;
+  // Takes the other's rows and file; its own file is closed.
+  MoveLog& operator=(MoveLog&& other) noexcept;
   ~MoveLog();
 
   // After the frame data's step of the same player; nothing in run-ahead frames.
