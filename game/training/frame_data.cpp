@@ -76,7 +76,7 @@ void Frames::Step(int player, const StepView& view) {
 
   r.kind = kind;
   if (kind == kFree && oldKind != kFree) {
-    if (log_ && r.endStep == state_.counter) {
+    if (Logging() && r.endStep == state_.counter) {
       Print("frames: player %d startup %u active %u recovery %u", player + 1, unsigned(r.startup),
             unsigned(r.active), unsigned(r.recovery));
     }
@@ -115,7 +115,7 @@ void Frames::BothStepped() {
       adv.guarded = state_.pendingGuarded;
       adv.step = state_.counter;
       state_.pending = 0;
-      if (log_) {
+      if (Logging()) {
         Print("frames: player %d %+d on %s", a + 1, int(adv.steps), adv.guarded ? "guard" : "hit");
       }
     }
@@ -137,6 +137,9 @@ void Frames::BothStepped() {
 }
 
 void Frames::Reset() { state_ = State{}; }
+
+// Run-ahead frames are counted but print nothing: they are run again.
+bool Frames::Logging() const { return log_ && !RunningAhead(); }
 
 namespace {
 

@@ -117,6 +117,8 @@ class Frames {
   uint64_t Loads() const { return loads_; }
 
  private:
+  bool Logging() const;
+
   bool log_ = false;
   uint64_t loads_ = 0;
   State state_;

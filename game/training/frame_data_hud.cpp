@@ -15,8 +15,8 @@ struct Colour {
   uint8_t red, green, blue;
 };
 constexpr Colour kKindColours[kFrameKinds] = {
-    {40, 44, 56},    {60, 200, 110}, {240, 60, 60},  {70, 120, 250},
-    {250, 210, 60},  {90, 220, 230}, {150, 150, 160}, {200, 110, 230},
+    {40, 44, 56},   {60, 200, 110}, {240, 60, 60},   {70, 120, 250},
+    {250, 210, 60}, {90, 220, 230}, {150, 150, 160}, {200, 110, 230},
 };
 constexpr Colour kMeterBackground = {10, 12, 18};
 constexpr uint8_t kBackgroundOpacity = 200;
@@ -49,8 +49,8 @@ void Frames::Hud(bool frameData, bool meter, std::vector<HudLine>& lines,
       }
       const Record& r = state_.players[player];
       if (r.endStep != 0 && c - r.endStep <= kShownSteps) {
-        std::snprintf(text, sizeof text, "startup %u  active %u  recovery %u",
-                      unsigned(r.startup), unsigned(r.active), unsigned(r.recovery));
+        std::snprintf(text, sizeof text, "startup %u  active %u  recovery %u", unsigned(r.startup),
+                      unsigned(r.active), unsigned(r.recovery));
         lines.push_back({x, y + kSecondLine, alignment, text});
       }
     }

@@ -26,8 +26,8 @@ class InputHistory {
   static constexpr uint16_t kMostFrames = 999;
 
   struct Entry {
-    uint16_t input = 0;   // the ten game bits
-    uint16_t frames = 0;  // held; 0 for an unused entry
+    uint16_t input = 0;      // the ten game bits
+    uint16_t frames = 0;     // held; 0 for an unused entry
     uint8_t facingLeft = 0;  // as the input began
     uint8_t padding = 0;
   };

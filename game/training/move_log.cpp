@@ -98,8 +98,8 @@ void MoveLog::Write(int player, std::optional<Frames::Advantage> advantage) {
     const MoveLog::Start& s = r.start;
     int written = std::fprintf(file_, "%s,%s,%s,%06X,%u,%u,%u,", s.character.c_str(),
                                s.input.empty() ? "-" : s.input.c_str(), s.air ? "yes" : "no",
-                               unsigned(s.move & 0xFFFFFF), unsigned(r.startup),
-                               unsigned(r.active), unsigned(r.recovery));
+                               unsigned(s.move & 0xFFFFFF), unsigned(r.startup), unsigned(r.active),
+                               unsigned(r.recovery));
     if (written >= 0) {
       written = advantage ? std::fprintf(file_, "%+d,%s\n", int(advantage->steps),
                                          advantage->guarded ? "guard" : "hit")

@@ -32,9 +32,21 @@ const StepView M0 = MoveStep(false);
 const StepView M1 = MoveStep(true);
 
 const MoveCase kMoveCases[] = {
-    {"PlainMove", {M0, M0, M0, M1, M1, M0, M0, M0, M0, F}, {1, 1, 1, 2, 2, 3, 3, 3, 3, 0}, 4, 2, 4, 10},
+    {"PlainMove",
+     {M0, M0, M0, M1, M1, M0, M0, M0, M0, F},
+     {1, 1, 1, 2, 2, 3, 3, 3, 3, 0},
+     4,
+     2,
+     4,
+     10},
     // The step after a frozen one is not counted and keeps the kind before it.
-    {"HitStopLengthensNothing", {M0, MoveStep(false, true), M1, M1, M0, F}, {1, 1, 1, 2, 3, 0}, 3, 1, 1, 6},
+    {"HitStopLengthensNothing",
+     {M0, MoveStep(false, true), M1, M1, M0, F},
+     {1, 1, 1, 2, 3, 0},
+     3,
+     1,
+     1,
+     6},
     {"LiveOnItsFirstStep", {M1, M0, F}, {2, 3, 0}, 1, 1, 1, 3},
     {"DashWithNoLiveStep", {M0, M0, M0, F}, {1, 1, 1, 0}, 0, 0, 0, 0},
     {"JumpWithoutAttack", {AirStep(), AirStep(), F}, {6, 6, 0}, 0, 0, 0, 0},
@@ -109,20 +121,19 @@ TEST_P(Advantages, SettledWhenBothAreFree) {
 }
 
 // Whichever player the game steps first, both free on the same step is +0.
-INSTANTIATE_TEST_SUITE_P(Frames, Advantages,
-                         ::testing::Values(AdvantageCase{true, false, 4, 6},
-                                           AdvantageCase{false, false, 4, 6},
-                                           AdvantageCase{true, false, 6, 6},
-                                           AdvantageCase{false, false, 6, 6},
-                                           AdvantageCase{true, true, 6, 6},
-                                           AdvantageCase{false, true, 7, 5},
-                                           AdvantageCase{true, true, 7, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Advantages,
+    ::testing::Values(AdvantageCase{true, false, 4, 6}, AdvantageCase{false, false, 4, 6},
+                      AdvantageCase{true, false, 6, 6}, AdvantageCase{false, false, 6, 6},
+                      AdvantageCase{true, true, 6, 6}, AdvantageCase{false, true, 7, 5},
+                      AdvantageCase{true, true, 7, 5}));
 
 TEST(Frames, DefenderActingBeforeTheAttackerDropsTheAdvantage) {
   for (bool hitAgain : {false, true}) {
     Frames frames;
     // Player 2 free at step 5 after reeling; the attacker recovers until step 8.
-    for (uint32_t f = 1; f <= 5; f++) StepBoth(frames, f == 1 ? M1 : M0, f == 1 || f == 5 ? F : ReelStep());
+    for (uint32_t f = 1; f <= 5; f++)
+      StepBoth(frames, f == 1 ? M1 : M0, f == 1 || f == 5 ? F : ReelStep());
     EXPECT_EQ(frames.state().pending, 1);
     StepBoth(frames, M0, hitAgain ? ReelStep() : M0);
     EXPECT_EQ(frames.state().pending, 0) << hitAgain;
@@ -178,7 +189,8 @@ TEST(Frames, AFullMeterDropsItsOldestCell) {
 // 2 and is free at step 6: +2 on hit, settled at step 6; one more free step.
 Frames HitScene() {
   Frames frames;
-  for (uint32_t f = 1; f <= 7; f++) StepBoth(frames, f == 1 ? M1 : f < 4 ? M0 : F, f == 1 || f >= 6 ? F : ReelStep());
+  for (uint32_t f = 1; f <= 7; f++)
+    StepBoth(frames, f == 1 ? M1 : f < 4 ? M0 : F, f == 1 || f >= 6 ? F : ReelStep());
   return frames;
 }
 
@@ -196,7 +208,8 @@ TEST(Frames, HudLinesAndMeter) {
   EXPECT_TRUE(SameLine(lines[1], {0.03f, 0.735f + 0.065f, -1, "startup 1  active 1  recovery 2"}));
   // Five cells: player 1 2,3,3,0,0 and player 2 0,4,4,4,4.
   ASSERT_EQ(boxes.size(), 11u);
-  auto same = [](const HudBox& b, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t bl, uint8_t o) {
+  auto same = [](const HudBox& b, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t bl,
+                 uint8_t o) {
     return b.x == x && b.y == y && b.width == w && b.height == h && b.red == r && b.green == g &&
            b.blue == bl && b.opacity == o;
   };
@@ -209,7 +222,8 @@ TEST(Frames, HudLinesAndMeter) {
 
   // Player 2's side, a wider picture and a widening offset.
   Frames mirrored;
-  for (uint32_t f = 1; f <= 7; f++) StepBoth(mirrored, f == 1 || f >= 6 ? F : ReelStep(), f == 1 ? M1 : f < 4 ? M0 : F);
+  for (uint32_t f = 1; f <= 7; f++)
+    StepBoth(mirrored, f == 1 || f >= 6 ? F : ReelStep(), f == 1 ? M1 : f < 4 ? M0 : F);
   lines.clear();
   boxes.clear();
   mirrored.Hud(true, true, lines, boxes, 0.5f, 100, 512, 64);
@@ -247,14 +261,25 @@ TEST(Frames, LogLinesOnStandardError) {
   Frames frames;
   frames.SetLog(true);
   ::testing::internal::CaptureStderr();
-  for (uint32_t f = 1; f <= 7; f++) StepBoth(frames, f == 1 ? M1 : f < 4 ? M0 : F, f == 1 || f >= 6 ? F : ReelStep());
+  for (uint32_t f = 1; f <= 7; f++)
+    StepBoth(frames, f == 1 ? M1 : f < 4 ? M0 : F, f == 1 || f >= 6 ? F : ReelStep());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "frames: player 1 startup 1 active 1 recovery 2\nframes: player 1 +2 on hit\n");
   frames.Reset();
   ::testing::internal::CaptureStderr();
   StepBoth(frames, M1, F);
   StepBoth(frames, F, F);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "frames: player 1 startup 1 active 1 recovery 0\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "frames: player 1 startup 1 active 1 recovery 0\n");
+  // Run-ahead frames are run again later: they print nothing.
+  frames.Reset();
+  SetRunningAhead(true);
+  ::testing::internal::CaptureStderr();
+  StepBoth(frames, M1, F);
+  StepBoth(frames, F, F);
+  SetRunningAhead(false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(frames.record(0).endStep, 2u);
 }
 
 std::vector<uint8_t> Saved(Frames& frames) {

@@ -13,9 +13,13 @@ inline fight::StepView FreeStep() { return {0, true, false, false, false, false}
 inline fight::StepView MoveStep(bool live, bool frozen = false) {
   return {0, false, frozen, true, false, live};
 }
-inline fight::StepView AirStep(bool attacking = false) { return {0, false, false, attacking, true, false}; }
+inline fight::StepView AirStep(bool attacking = false) {
+  return {0, false, false, attacking, true, false};
+}
 // Reel 1 (a hit or a guarded hit) or 2 (any other).
-inline fight::StepView ReelStep(uint8_t reel = 1) { return {reel, false, false, false, false, false}; }
+inline fight::StepView ReelStep(uint8_t reel = 1) {
+  return {reel, false, false, false, false, false};
+}
 
 // One frame of both players, player 2 first as the game mostly steps them; a reel of kind 1
 // brings its contact first, as the hook does.

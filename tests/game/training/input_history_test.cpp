@@ -24,20 +24,23 @@ struct NotationCase {
 };
 
 const NotationCase kNotation[] = {
-    {0x000, false, "5"},       {0x001, false, "6"},        {0x001, true, "4"},
-    {0x002, false, "4"},       {0x002, true, "6"},         {0x004, false, "2"},
-    {0x005, false, "3"},       {0x006, false, "1"},        {0x005, true, "1"},
-    {0x008, false, "8"},       {0x009, false, "9"},        {0x00A, false, "7"},
-    {0x00C, false, "2"},  // down wins over up
-    {0x003, false, "4"},       {0x003, true, "4"},  // left and right together read as back
-    {0x00F, true, "1"},        {0x010, false, "5 LP"},     {0x065, false, "3 MP HP"},
-    {0x3F0, false, "5 LP MP HP LK MK HK"},                 {0x380, true, "5 LK MK HK"},
-    {0xFC00, false, "5"},  // start, coin and the rest are no game bits
+    {0x000, false, "5"},         {0x001, false, "6"},
+    {0x001, true, "4"},          {0x002, false, "4"},
+    {0x002, true, "6"},          {0x004, false, "2"},
+    {0x005, false, "3"},         {0x006, false, "1"},
+    {0x005, true, "1"},          {0x008, false, "8"},
+    {0x009, false, "9"},         {0x00A, false, "7"},
+    {0x00C, false, "2"},                              // down wins over up
+    {0x003, false, "4"},         {0x003, true, "4"},  // left and right together read as back
+    {0x00F, true, "1"},          {0x010, false, "5 LP"},
+    {0x065, false, "3 MP HP"},   {0x3F0, false, "5 LP MP HP LK MK HK"},
+    {0x380, true, "5 LK MK HK"}, {0xFC00, false, "5"},  // start, coin and the rest are no game bits
 };
 
 TEST(Notation, FromInputWords) {
   for (const NotationCase& c : kNotation)
-    EXPECT_EQ(Notation(c.input, c.facingLeft), c.text) << std::hex << c.input << " " << c.facingLeft;
+    EXPECT_EQ(Notation(c.input, c.facingLeft), c.text)
+        << std::hex << c.input << " " << c.facingLeft;
 }
 
 TEST(Notation, PlayerInputFromTheTwoInputBytes) {

@@ -125,8 +125,8 @@ TEST_F(MoveLogRows, AnExistingLogGetsNoSecondHeader) {
       log.Write(0, std::nullopt);
       ::testing::internal::GetCapturedStderr();
     }
-    EXPECT_EQ(Csv(), (before.empty() ? std::string(kHeader) : before) +
-                         "Character 1,call " + std::to_string(gStarts) + ",no,ABCDEF,1,1,0,,\n");
+    EXPECT_EQ(Csv(), (before.empty() ? std::string(kHeader) : before) + "Character 1,call " +
+                         std::to_string(gStarts) + ",no,ABCDEF,1,1,0,,\n");
   }
 }
 
@@ -161,8 +161,9 @@ TEST(MoveLog, TheFileLiesBesideTheSettingsFile) {
     std::string settings;
     std::string log;
   };
-  for (const Case& c : {Case{"settings.ini", "./frame_data.csv"},
-                        Case{(folder / "sub/settings.ini").string(), (folder / "sub/frame_data.csv").string()}}) {
+  for (const Case& c :
+       {Case{"settings.ini", "./frame_data.csv"},
+        Case{(folder / "sub/settings.ini").string(), (folder / "sub/frame_data.csv").string()}}) {
     std::filesystem::create_directories(folder / "sub");
     LoadFeatures(c.settings, "");
     MoveLog log;

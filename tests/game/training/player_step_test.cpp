@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/hook_points.h"
+#include "game/names.h"
 #include "game/training/frame_data.h"
 #include "game/training/move_log.h"
 #include "game/training/player_step.h"
@@ -210,6 +211,13 @@ TEST_F(PlayerStepHook, MoveStarts) {
   board_.SetByte(kPlayer2 + 0x06, 6);
   EXPECT_TRUE(MoveStart(1).air);
   EXPECT_EQ(MoveStart(0).input, "5");
+}
+
+// A name with a comma would split its row of frame_data.csv.
+TEST(CharacterNames, FitACsvField) {
+  for (const char* name : trvn::kCharacterNames) {
+    EXPECT_EQ(std::string(name).find_first_of(",\"\n/"), std::string::npos) << name;
+  }
 }
 
 }  // namespace
