@@ -109,6 +109,11 @@ bool Steps(int direction) {
   return gView.held == 0 || (gView.held >= kRepeatFirst && gView.held % kRepeatEvery == 4);
 }
 
+// Stores the animation into its feature; an unchanged value is not written to the settings.
+void StoreAnimation(const char* key, int n) {
+  if (FeatureValue(key) != n) SetFeatureValue(key, n);
+}
+
 // The frame record after the one shown, with the hold for model_repeat.
 void NextRecord(int n, bool playAll) {
   const int before = gView.left--;
@@ -121,7 +126,7 @@ void NextRecord(int n, bool playAll) {
     gView.hold = repeat * kFramesASecond;
     gView.left = -1;
   } else if (playAll && next <= gView.frame) {
-    SetFeatureValue("model_animation", SearchAnimation(gView.character, n, 1));
+    StoreAnimation("model_animation", SearchAnimation(gView.character, n, 1));
     gView.left = 0;
   } else {
     gView.frame = next;
@@ -168,12 +173,12 @@ void Animate(Machine& machine) {
   int n = Clamped(key, kAnimationCount);
   if (n > 0 && !AnimationExists(gView.character, n)) {
     n = SearchAnimation(gView.character, n, 1);
-    SetFeatureValue(key, n);
+    StoreAnimation(key, n);
   }
   const bool playAll = FeatureOn("model_all") && !editor;
   if (playAll && n == 0) {
     n = SearchAnimation(gView.character, 0, 1);
-    SetFeatureValue("model_animation", n);
+    StoreAnimation("model_animation", n);
   }
   const int direction = machine.input1 & (kRight | kLeft);
   if (n == 0) {
@@ -182,7 +187,7 @@ void Animate(Machine& machine) {
   }
   if (Steps(direction)) {
     n = SearchAnimation(gView.character, n, direction == kRight ? 1 : -1);
-    SetFeatureValue(key, n);
+    StoreAnimation(key, n);
   }
   gView.lastDirection = direction;
   if (n == 0 || !Play(machine, n, playAll)) Stand();

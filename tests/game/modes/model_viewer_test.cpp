@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,21 @@ TEST_F(ModelViewerTest, PlayAllGoesThroughEveryAnimationRoundFromTheLast) {
   }
   EXPECT_EQ(played, (std::vector<int>{kA0Number, kA1Number, kC0Number, kA0Number, kA1Number,
                                       kC0Number, kA0Number}));
+}
+
+// Play all with nothing to play stays standing and leaves the settings file alone.
+TEST_F(ModelViewerTest, PlayAllWithNoAnimationsWritesNoSettings) {
+  const std::filesystem::path settings =
+      std::filesystem::path(::testing::TempDir()) / "model_viewer_settings.ini";
+  LoadFeatures(settings.string(), "");
+  SetFeatureValue("model_character", 5);
+  SetFeature("model_all", true);
+  StartFought();
+  std::filesystem::remove(settings);
+  for (int f = 0; f < 3; ++f) Frame();
+  EXPECT_EQ(FeatureValue("model_animation"), 0);
+  EXPECT_FALSE(std::filesystem::exists(settings));
+  LoadFeatures("", "");
 }
 
 TEST_F(ModelViewerTest, AMissingAnimationGivesWayToTheNextOne) {
