@@ -3,7 +3,6 @@
 // until a reset of the board ends it.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "game/game_state.h"
@@ -14,29 +13,23 @@
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
-#include "support/cartridge_set.h"
+#include "tests/game/cartridge_game.h"
 
 namespace velcor {
 namespace {
 
 constexpr int kMostFramesToRound = 2000;
 
-class ModelViewerOnTheCartridge : public testing::CartridgeSet {
+class ModelViewerOnTheCartridge : public testing::CartridgeGame {
  protected:
   void SetUp() override {
-    CartridgeSet::SetUp();
+    CartridgeGame::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    board = std::make_unique<Machine>(set);
-    SetRam(board->workRam.data());
-    SetProgram(set.program_image.data(), set.program_image.size());
-    SetEeprom(&board->eeprom);
     testing::RegisterWith("");
   }
   void TearDown() override {
     EndModel();
-    testing::ForgetGameLayer();
-    SetRam(nullptr);
-    SetProgram(nullptr, 0);
+    CartridgeGame::TearDown();
   }
 
   void Frame() {
@@ -49,8 +42,6 @@ class ModelViewerOnTheCartridge : public testing::CartridgeSet {
       if (key == a.key) return a.run(*board);
     FAIL() << "no action " << key;
   }
-
-  std::unique_ptr<Machine> board;
 };
 
 TEST_F(ModelViewerOnTheCartridge, ReachesARoundAndHoldsItUntilAReset) {
