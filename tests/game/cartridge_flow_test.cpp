@@ -14,6 +14,7 @@
 #include "game/hook_points.h"
 #include "game/work_ram.h"
 #include "game_fixture.h"
+#include "tests/game/cartridge_game.h"
 #include "port/outputs/files.h"
 #include "runtime/board/machine.h"
 #include "support/cartridge_set.h"
@@ -79,23 +80,17 @@ bool SawPlayerStep(M68K& m) {
   return Note("PlayerStep", object), false;
 }
 
-class CartridgeFlow : public testing::CartridgeSet {
+class CartridgeFlow : public testing::CartridgeGame {
  protected:
   void SetUp() override {
-    CartridgeSet::SetUp();
+    CartridgeGame::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    board = std::make_unique<Machine>(set);
-    SetRam(board->workRam.data());
-    SetProgram(set.program_image.data(), set.program_image.size());
-    SetEeprom(&board->eeprom);
     gMachine = board.get();
     gReached.clear();
     gStageGiven = 0xFF;
   }
   void TearDown() override {
-    ForgetGameLayer();
-    SetRam(nullptr);
-    SetProgram(nullptr, 0);
+    CartridgeGame::TearDown();
     gMachine = nullptr;
   }
 
@@ -126,8 +121,6 @@ class CartridgeFlow : public testing::CartridgeSet {
     board->RunFrame();
     if (TheGame().after_frame) TheGame().after_frame(*board);
   }
-
-  std::unique_ptr<Machine> board;
 };
 
 TEST_F(CartridgeFlow, ToRoundAloneReachesAFoughtRoundThroughEveryHook) {

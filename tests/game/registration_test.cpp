@@ -33,6 +33,10 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     int32_t flags;
     size_t choices;
   } expected[] = {
+      {"model_character", "Model viewer", 0, 24}, {"model_background", "Model viewer", 0, 20},
+      {"model_foreground", "Model viewer", 0, 2}, {"model_size", "Model viewer", 0, 13},
+      {"model_animation", "Model viewer", 0, 769}, {"model_speed", "Model viewer", 0, 4},
+      {"model_repeat", "Model viewer", 0, 11},  {"model_all", "Model viewer", 0, 0},
       {"board_difficulty", "Board", 0, 9}, {"board_damage", "Board", 0, 5},
       {"board_timer", "Board", 0, 5},      {"board_speed", "Board", 0, 6},
       {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
@@ -53,14 +57,16 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     EXPECT_STREQ(features[i].page, expected[i].page);
     EXPECT_EQ(features[i].flags, expected[i].flags);
     EXPECT_EQ(features[i].choices.size(), expected[i].choices);
-    if (!features[i].choices.empty()) {
+    if (std::string(features[i].page) == "Board") {
       EXPECT_STREQ(features[i].choices[0], "As the board is set");
     }
   }
-  ASSERT_EQ(TheGame().pages.size(), 1u);
-  EXPECT_STREQ(TheGame().pages[0].name, "Board");
-  EXPECT_STREQ(TheGame().pages[0].parent, "");
-  EXPECT_FALSE(TheGame().pages[0].first_page_link);
+  ASSERT_EQ(TheGame().pages.size(), 2u);
+  EXPECT_STREQ(TheGame().pages[0].name, "Model viewer");
+  EXPECT_STREQ(TheGame().pages[0].parent, "Alternative modes");
+  EXPECT_STREQ(TheGame().pages[1].name, "Board");
+  EXPECT_STREQ(TheGame().pages[1].parent, "");
+  EXPECT_FALSE(TheGame().pages[1].first_page_link);
 }
 
 TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
@@ -152,7 +158,8 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
     at = end == std::string::npos ? text.size() : end + 1;
   }
   const std::vector<std::string> expected = {
-      "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
+      "model_character", "model_background", "model_foreground", "model_size",
+      "model_animation", "model_speed", "model_repeat", "model_all", "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
       "board_event", "board_automatic", "board_continue", "board_demo_sound", "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
       "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
