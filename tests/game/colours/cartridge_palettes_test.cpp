@@ -22,14 +22,6 @@ struct Kept {
   std::string head;
 };
 
-std::string Head(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(256, '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(size_t(in.gcount()));
-  return bytes;
-}
-
 TEST(CartridgePalettes, DamagedAndHugeFilesAreReportedAndTheRunEndsNormally) {
   const std::string zip = runprogram::CartridgeZip();
   if (zip.empty()) GTEST_SKIP() << "the test cartridge is not built";
@@ -46,7 +38,7 @@ TEST(CartridgePalettes, DamagedAndHugeFilesAreReportedAndTheRunEndsNormally) {
   std::vector<Kept> kept;
   for (const auto& entry : fs::directory_iterator(palettes)) {
     kept.push_back({entry.path(), fs::file_size(entry.path()), fs::last_write_time(entry.path()),
-                    Head(entry.path())});
+                    testfiles::ReadHead(entry.path(), 256)});
   }
 
   const runprogram::Result r = runprogram::RunTrvn(
@@ -67,7 +59,7 @@ TEST(CartridgePalettes, DamagedAndHugeFilesAreReportedAndTheRunEndsNormally) {
     SCOPED_TRACE(k.path.string());
     EXPECT_EQ(fs::file_size(k.path), k.size);
     EXPECT_EQ(fs::last_write_time(k.path), k.time);
-    EXPECT_EQ(Head(k.path), k.head);
+    EXPECT_EQ(testfiles::ReadHead(k.path, 256), k.head);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(palettes), fs::directory_iterator()), 4);
 }

@@ -41,15 +41,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-// The first bytes of a file, however large it is.
-std::string Head(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(64, '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(size_t(in.gcount()));
-  return bytes;
-}
-
 class PaletteFiles : public ColourTest {
  protected:
   std::string Load() {
@@ -204,7 +195,7 @@ TEST_F(PaletteFiles, DamagedAndHugeFilesAreReportedAndLeftAlone) {
     c.make(damaged);
     const bool file = fs::is_regular_file(damaged);
     const uintmax_t size = file ? fs::file_size(damaged) : 0;
-    const std::string head = file ? Head(damaged) : "";
+    const std::string head = file ? testfiles::ReadHead(damaged, 64) : "";
     const auto time = fs::last_write_time(damaged);
 
     const std::string err = Load();
@@ -217,7 +208,7 @@ TEST_F(PaletteFiles, DamagedAndHugeFilesAreReportedAndLeftAlone) {
     EXPECT_EQ(fs::last_write_time(damaged), time);
     if (file) {
       EXPECT_EQ(fs::file_size(damaged), size);
-      EXPECT_EQ(Head(damaged), head);
+      EXPECT_EQ(testfiles::ReadHead(damaged, 64), head);
     }
   }
 }
