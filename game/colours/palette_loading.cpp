@@ -195,6 +195,7 @@ void LoadPalettes() {
   gLoaded = true;
   if (!RomAsExpected()) return;
   const std::vector<uint8_t>& kept = Kept();
+  if (uint64_t(KeptBase()) + kept.size() > ProgramSize()) return;  // another image since
   std::copy(kept.begin(), kept.end(), Program(KeptBase()));
 
   gLoadedOn = FeatureOn("custom_colours");
