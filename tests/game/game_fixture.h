@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "game/board_settings.h"
+#include "game/colours/description.h"
 #include "game/game_entry.h"
 #include "game/game_state.h"
 #include "game/skip_intro.h"
@@ -33,6 +34,7 @@ inline void ForgetGameLayer() {
   CameraAt() = Camera{};
   ResetBoardSettings();
   ResetTitle();
+  colours::ForgetColours();
   SetFastForward(false);
   SetRunningAhead(false);
   SetEeprom(nullptr);

@@ -41,7 +41,8 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
       {"board_timer", "Board", 0, 5},      {"board_speed", "Board", 0, 6},
       {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
       {"board_automatic", "Board", 0, 3},  {"board_continue", "Board", 0, 3},
-      {"board_demo_sound", "Board", 0, 3}, {"free_play", "Game", recomp::kFeatureEnhanced, 0},
+      {"board_demo_sound", "Board", 0, 3}, {"custom_colours", "Display", recomp::kFeatureEnhanced, 0},
+      {"free_play", "Game", recomp::kFeatureEnhanced, 0},
       {"no_damage", "Cheats", 0, 0},       {"no_damage_2", "Cheats", 0, 0},
       {"one_hit", "Cheats", 0, 0},         {"full_gauge", "Cheats", 0, 0},
       {"full_gauge_2", "Cheats", 0, 0},    {"infinite_time", "Cheats", 0, 0},
@@ -57,16 +58,19 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     EXPECT_STREQ(features[i].page, expected[i].page);
     EXPECT_EQ(features[i].flags, expected[i].flags);
     EXPECT_EQ(features[i].choices.size(), expected[i].choices);
-    if (std::string(features[i].page) == "Board") {
+    if (!features[i].choices.empty() && features[i].page == std::string("Board")) {
       EXPECT_STREQ(features[i].choices[0], "As the board is set");
     }
   }
-  ASSERT_EQ(TheGame().pages.size(), 2u);
+  ASSERT_EQ(TheGame().pages.size(), 3u);
   EXPECT_STREQ(TheGame().pages[0].name, "Model viewer");
   EXPECT_STREQ(TheGame().pages[0].parent, "Alternative modes");
   EXPECT_STREQ(TheGame().pages[1].name, "Board");
   EXPECT_STREQ(TheGame().pages[1].parent, "");
   EXPECT_FALSE(TheGame().pages[1].first_page_link);
+  EXPECT_STREQ(TheGame().pages[2].name, "Colour editor");
+  EXPECT_STREQ(TheGame().pages[2].parent, "Alternative modes");
+  EXPECT_FALSE(TheGame().pages[2].first_page_link);
 }
 
 TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
@@ -159,8 +163,10 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
   }
   const std::vector<std::string> expected = {
       "model_character", "model_background", "model_foreground", "model_size",
-      "model_animation", "model_speed", "model_repeat", "model_all", "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
-      "board_event", "board_automatic", "board_continue", "board_demo_sound", "free_play",
+      "model_animation", "model_speed", "model_repeat", "model_all",
+      "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
+      "board_event", "board_automatic", "board_continue", "board_demo_sound", "custom_colours",
+      "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
       "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
   EXPECT_EQ(keys, expected);
