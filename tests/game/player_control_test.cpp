@@ -39,6 +39,20 @@ class PlayerControl : public testing::PlayerTest {
   }
 };
 
+TEST_F(PlayerControl, RegisteredInTheOrderOfTheirTable) {
+  const char* names[] = {"PlayerInControl", "PlayerReeling", "Recovered", "ReelFrozen",
+                         "ReelGoesOn", "ReelStanding", "ReelGuarding", "ReelHops", "ReelDown",
+                         "ReelOnFloor", "ReelBegins", "ControlFour", "PlayersStep",
+                         "PlayerFighting", "QuickRecovery", "HeldInThrow", "ControlEight",
+                         "Standing", "Crouching", "Walking", "Jumping", "Turning", "Attacking",
+                         "Guarding", "SpecialMove", "Stunned"};
+  ASSERT_EQ(Hooks().list.size(), std::size(names) + 1);  // and the fixture's hook
+  for (size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_STREQ(Hooks().list[i].name, names[i]);
+    EXPECT_EQ(Hooks().list[i].may_differ, 0x10000u);
+  }
+}
+
 TEST_F(PlayerControl, PlayersStepOrdersTheSteps) {
   struct Case {
     const char* name;
