@@ -10,7 +10,6 @@ using namespace states;
 
 namespace {
 
-constexpr uint32_t kStandingTable = 0x021732;  // only steps past the known ones use these
 constexpr uint32_t kCrouchingTable = 0x021890;
 constexpr uint32_t kWalkingTable = 0x0219A0;
 constexpr uint32_t kJumpingTable = 0x021A70;
@@ -19,13 +18,13 @@ constexpr uint32_t kGuardingTable = 0x021E64;
 constexpr uint32_t kStunnedTable = 0x022032;
 
 constexpr uint32_t kModeStep = 0x01FE5E;
-constexpr uint32_t kCanMove = 0x023D6A;         // Z set: free to move
+constexpr uint32_t kCanMove = 0x023D6A;  // Z set: free to move
 constexpr uint32_t kStandAction = 0x02342A;
 constexpr uint32_t kCrouchTest = 0x023414;
-constexpr uint32_t kCompanion = 0x01963A;       // Z clear: A4 holds the new object
+constexpr uint32_t kCompanion = 0x01963A;  // Z clear: A4 holds the new object
 constexpr uint32_t kWalkTest = 0x0233A8, kWalkStop = 0x023E70, kWalkOn = 0x023294;
-constexpr uint32_t kWalkSpeeds = 0x09886C;      // two longs per character
-constexpr uint32_t kJumpArcs = 0x09894C;        // four longs per character
+constexpr uint32_t kWalkSpeeds = 0x09886C;  // two longs per character
+constexpr uint32_t kJumpArcs = 0x09894C;    // four longs per character
 constexpr uint32_t kSpecialJumpTest = 0x04431E, kSpecialJumpAction = 0x04433C;
 constexpr uint32_t kComputerJumpTest = 0x027E32;
 constexpr uint32_t kComputerJumpFirst = 0x028034, kComputerJumpSecond = 0x028086;
@@ -39,7 +38,7 @@ constexpr uint32_t kStunEndEffect = 0x014874;
 
 constexpr uint16_t kCompanionKind = 0x3A05;
 constexpr uint32_t kCompanionKindField = 0x02, kCompanionOwner = 0x36;
-constexpr uint32_t kWalkPasses = 64;            // the computer's walk turns at most this often
+constexpr uint32_t kWalkPasses = 64;  // the computer's walk turns at most this often
 constexpr uint8_t kStunEndCountdown = 20;
 
 void StandBack(M68K& m) {
@@ -213,8 +212,8 @@ void Crouching(M68K& m) {
   const bool low = step < 4;
   const auto endTest = [&] {
     if (Check(m, kL2)) return;
-    Call(m, AnimationEnded(m) ? (low ? routine::kCrouchDown : routine::kStandUp)
-                              : routine::kNoChange);
+    Call(m,
+         AnimationEnded(m) ? (low ? routine::kCrouchDown : routine::kStandUp) : routine::kNoChange);
   };
   if (TimeOverGate(m) || Check(m, kL1)) return;
   if (Computer(m)) return endTest();
@@ -314,8 +313,9 @@ void Jumping(M68K& m) {
         Call(m, kJumpFirstAction);
         return;
       }
-      Call(m, Answers(m, computer ? kComputerJumpSecond : routine::kGuardRange) ? kJumpSecondAction
-                                                                                : routine::kNoChange);
+      Call(m, Answers(m, computer ? kComputerJumpSecond : routine::kGuardRange)
+                  ? kJumpSecondAction
+                  : routine::kNoChange);
       return;
     }
     case 4:
@@ -516,8 +516,8 @@ void Stunned(M68K& m) {
   if (Global(m, fight_field::kTimeOver) || Answers(m, kL1.test)) return Advance(m);
   // The stun time counts down; each test that answers spends one more frame of it.
   const auto countDown = [&] {
-    const uint16_t was = Word(m, player::kStunTime);
-    SetWord(m, player::kStunTime, was - 1);
+    const uint16_t was = Word(m, player::kCounter);
+    SetWord(m, player::kCounter, was - 1);
     return was == 1;
   };
   if (countDown()) return Advance(m);

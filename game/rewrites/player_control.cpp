@@ -29,10 +29,9 @@ constexpr uint32_t kAttackingComputer = 0x097B4C, kAttackingHuman = 0x097AEC;
 constexpr uint32_t kSpecialComputer = 0x097C0C, kSpecialHuman = 0x097BAC;
 
 constexpr uint64_t kPlayerStepCycles = 500;
-constexpr uint32_t kLastControls = 0x241;       // countdowns lowered by a player's step
 constexpr uint32_t kFreezeCharacters[] = {4, 18};
 constexpr uint32_t kCountdowns[] = {0x28A, 0x256, 0x25B, 0x287};
-constexpr uint8_t kComputerStops = 18;          // the action that takes no computer control
+constexpr uint8_t kComputerStops = 18;  // the action that takes no computer control
 constexpr uint16_t kFreeToAct = 0x0200;
 constexpr uint8_t kThrowAction = 14, kThrowMove = 12;
 
@@ -53,7 +52,7 @@ void SwapDirections(M68K& m, uint32_t directions) {
 void StepPlayer(M68K& m, uint32_t which) {
   m.cycles += kPlayerStepCycles;
   m.a[6] = Player(m, which);
-  Lower(m, kLastControls);
+  Lower(m, object::kThrowBlock);
   if (!Computer(m)) {
     if (Byte(m, object::kFacing)) SwapDirections(m, player::kDirections);
     const uint16_t now = Word(m, player::kControls), before = Word(m, player::kControlsBefore);
@@ -92,7 +91,9 @@ void PlayersStep(M68K& m) {
     Call(m, kOtherMode);
     return;
   }
-  const auto held = [&](uint32_t which) { return (PlayerByte(m, which, object::kHeld) & 0x80) != 0; };
+  const auto held = [&](uint32_t which) {
+    return (PlayerByte(m, which, object::kHeld) & 0x80) != 0;
+  };
   if (held(kP1) || held(kP2)) {
     const uint32_t first = held(kP1) ? kP2 : kP1;
     StepPlayer(m, first);
@@ -143,10 +144,9 @@ void PlayerInControl(M68K& m) {
                              Global(m, fight_field::kStopped));
       if (!LowByte(m.d[0]) && Byte(m, object::kAction) != kComputerStops) {
         const uint8_t character = Character(m);
-        const bool throwing = Word(m, object::kState) == kFreeToAct &&
-                              Byte(m, object::kAction) == kThrowAction &&
-                              (character == 15 || character == 6) &&
-                              Byte(m, player::kMove) == kThrowMove;
+        const bool throwing =
+            Word(m, object::kState) == kFreeToAct && Byte(m, object::kAction) == kThrowAction &&
+            (character == 15 || character == 6) && Byte(m, player::kMove) == kThrowMove;
         if (!throwing) {
           Call(m, kComputerControl);
           m.d[0] = 0;
@@ -181,7 +181,7 @@ void Attacking(M68K& m) {
   if (Byte(m, player::kModeByte)) Call(m, kModeStep);
   Lower(m, object::kOutOfPlay3);
   if (!Computer(m))
-    for (uint32_t field : {object::kCharacterByte, player::kAttackCountB, player::kAttackCountA})
+    for (uint32_t field : {player::kAttackCountC, player::kAttackCountB, player::kAttackCountA})
       Lower(m, field);
   CallByCharacter(m, kAttackingComputer, kAttackingHuman);
 }

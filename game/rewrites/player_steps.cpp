@@ -3,7 +3,7 @@
 namespace velcor::states {
 
 namespace {
-constexpr uint32_t kFirstHitDone = 0x135;     // A5: 0xFF once a round's first reel or hold ran
+constexpr uint32_t kFirstHitDone = 0x135;  // A5: 0xFF once a round's first reel or hold ran
 constexpr uint32_t kPlayer1Mark = 0x495, kPlayer2Mark = 0xC95;
 constexpr uint8_t kFirstHitValue = 8;
 constexpr uint32_t kFirstHitSound = 40;

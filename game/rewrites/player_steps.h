@@ -16,28 +16,28 @@ namespace velcor {
 namespace states {
 
 namespace player {
-inline constexpr uint32_t kStep = 0x07;          // steps count in twos
+inline constexpr uint32_t kStep = 0x07;  // steps count in twos
 inline constexpr uint32_t kSubState = 0x05;
 inline constexpr uint32_t kPush = 0x0C, kPushCount = 0x0D;
 inline constexpr uint32_t kYWordLanding = 0x16;  // word, cleared on some landings
 inline constexpr uint32_t kPostureWord = 0x32;   // word kept across a posture change
 inline constexpr uint32_t kAnimation = 0x34;     // word: sign bit set once the animation ended
 inline constexpr uint32_t kOneShot = 0x35;
-inline constexpr uint32_t kCounter = 0x3A;       // word; some steps use only its high byte
-inline constexpr uint32_t kDirection = 0x3C;     // 0, 1 or 0xFF
+inline constexpr uint32_t kCounter = 0x3A;    // word; some steps use only its high byte
+inline constexpr uint32_t kDirection = 0x3C;  // 0, 1 or 0xFF
 inline constexpr uint32_t kXSpeed = 0x40, kYSpeed = 0x44, kXAcceleration = 0x48,
                           kYAcceleration = 0x4C;  // longs, 16.16
 inline constexpr uint32_t kReelGroup = 0x54;
 inline constexpr uint32_t kReelValue = 0x56;
 inline constexpr uint32_t kReelValue2 = 0x57;
 inline constexpr uint32_t kReaction = 0x5C;
-inline constexpr uint32_t kFloor = 0x64;         // word: copied into the y word on landing
+inline constexpr uint32_t kFloor = 0x64;  // word: copied into the y word on landing
 inline constexpr uint32_t kHitFlag = 0x81;
 inline constexpr uint32_t kFirstHit = 0x95;
-inline constexpr uint32_t kRawControls = 0x9A;   // word
+inline constexpr uint32_t kRawControls = 0x9A;  // word
 inline constexpr uint32_t kGetUp = 0x102;
-inline constexpr uint32_t kControls = 0x108;     // word; its low byte holds the directions
-inline constexpr uint32_t kDirections = 0x109;   // bit 0, 1 horizontal, bit 2 down
+inline constexpr uint32_t kControls = 0x108;    // word; its low byte holds the directions
+inline constexpr uint32_t kDirections = 0x109;  // bit 0, 1 horizontal, bit 2 down
 inline constexpr uint32_t kControlsBefore = 0x10A;
 inline constexpr uint32_t kPressed = 0x10C, kPressedLow = 0x10D;
 inline constexpr uint32_t kReleased = 0x10E;
@@ -45,8 +45,8 @@ inline constexpr uint32_t kControlsCopy = 0x126, kControlsCopyBefore = 0x128;
 inline constexpr uint32_t kCrouch = 0x130;
 inline constexpr uint32_t kMove = 0x133;
 inline constexpr uint32_t kSlide = 0x13F;
-inline constexpr uint32_t kPushBack = 0x144;     // word
-inline constexpr uint32_t kHitLong = 0x146;      // long
+inline constexpr uint32_t kPushBack = 0x144;  // word
+inline constexpr uint32_t kHitLong = 0x146;   // long
 inline constexpr uint32_t kHoldFlag = 0x152;
 inline constexpr uint32_t kModeByte = 0x142;
 inline constexpr uint32_t kControlShown = 0x143;
@@ -61,12 +61,11 @@ inline constexpr uint32_t kQuickKind = 0x253;
 inline constexpr uint32_t kHoldPlace = 0x259;
 inline constexpr uint32_t kInputRecordA = 0x260, kInputRecordB = 0x268;
 inline constexpr uint32_t kComboTimer = 0x270;
-inline constexpr uint32_t kHitsWord = 0x280;     // word
+inline constexpr uint32_t kHitsWord = 0x280;  // word
 inline constexpr uint32_t kCountdownA = 0x28A;
 inline constexpr uint32_t kBroken = 0x29B;
-inline constexpr uint32_t kAttackCountA = 0x240, kAttackCountB = 0x293;
+inline constexpr uint32_t kAttackCountA = 0x240, kAttackCountB = 0x293, kAttackCountC = 0x28E;
 inline constexpr uint32_t kCleared23B = 0x23B, kCleared23F = 0x23F;
-inline constexpr uint32_t kStunTime = 0x3A;
 }  // namespace player
 
 // Game routines the family calls.
@@ -86,7 +85,7 @@ inline constexpr uint32_t kPlayerStep = 0x0214C0;
 inline constexpr uint32_t kReelFrozen = 0x022544;
 inline constexpr uint32_t kReelGoesOn = 0x0225E6;
 inline constexpr uint32_t kQuickRecovery = 0x022AEA;
-inline constexpr uint32_t kLanded = 0x02331A;     // C set: landed
+inline constexpr uint32_t kLanded = 0x02331A;  // C set: landed
 inline constexpr uint32_t kLanding = 0x01472E;
 inline constexpr uint32_t kHitEffects = 0x02720E;
 inline constexpr uint32_t kEffectsOff = 0x027204;
@@ -138,7 +137,9 @@ inline uint8_t Decrement(M68K& m, uint32_t field) {
   SetByte(m, field, was - 1);
   return was;
 }
-inline void Advance(M68K& m, uint8_t by = 2) { SetByte(m, player::kStep, Byte(m, player::kStep) + by); }
+inline void Advance(M68K& m, uint8_t by = 2) {
+  SetByte(m, player::kStep, Byte(m, player::kStep) + by);
+}
 inline uint8_t Step(M68K& m) { return Byte(m, player::kStep); }
 
 inline bool Computer(M68K& m) { return Byte(m, object::kComputer) != 0; }

@@ -9,9 +9,9 @@ using namespace states;
 namespace {
 
 constexpr uint32_t kDownTable = 0x0227C4;
-constexpr uint32_t kKnockDowns = 0x098090;   // second long of each character's pair
-constexpr uint32_t kStunStarts = 0x09AE84;   // a long per character
-constexpr uint32_t kStunTimes = 0x09814C;    // 16 words per character
+constexpr uint32_t kKnockDowns = 0x098090;  // second long of each character's pair
+constexpr uint32_t kStunStarts = 0x09AE84;  // a long per character
+constexpr uint32_t kStunTimes = 0x09814C;   // 16 words per character
 constexpr uint32_t kGetUpAttacks = 0x09BFC4;
 
 constexpr uint32_t kFall = 0x023930;
@@ -27,7 +27,7 @@ constexpr uint32_t kLieKnockedOut = 0x0148C8, kLie = 0x01462C;
 constexpr uint32_t kGetUpAttack = 0x02000E00;
 constexpr uint32_t kStoodUp = 0x02020400;
 constexpr uint8_t kStunLimitStep = 5;
-constexpr uint16_t kStunChoice = 0x1E;        // an even word offset among 16
+constexpr uint16_t kStunChoice = 0x1E;  // an even word offset among 16
 
 void StepTo(M68K& m, uint8_t step) { SetByte(m, player::kStep, step); }
 
@@ -132,7 +132,7 @@ void UpAgain(M68K& m) {
   SetLowWord(m.d[1], LowWord(m.d[1]) * 8);
   SetLowWord(m.d[0], m.d[0] + LowWord(m.d[1]));
   m.a[0] = kStunTimes;
-  SetWord(m, player::kStunTime, ProgramWord(kStunTimes + SignedWord(m.d[0])));
+  SetWord(m, player::kCounter, ProgramWord(kStunTimes + SignedWord(m.d[0])));
   Start(m, 26, routine::kStartReel);
 }
 
@@ -142,9 +142,7 @@ void ReelDown(M68K& m) {
   const bool knockedOut = HealthNegative(m);
   const uint8_t step = Step(m);
   switch (step) {
-    case 0:
-      Fall(m);
-      return HitFloor(m, knockedOut);
+    case 0: Fall(m); return HitFloor(m, knockedOut);
     case 2: return HitFloor(m, knockedOut);
     case 4:
       if (!CounterRanOut(m)) return HoldAtFloor(m);
@@ -203,8 +201,7 @@ void ReelDown(M68K& m) {
       SetByte(m, player::kSlide, 0);
       if (knockedOut) return Call(m, routine::kFinished);
       return Start(m, 25, routine::kStartReel);
-    default:
-      return Dispatch(m, player::kStep, kDownTable);
+    default: return Dispatch(m, player::kStep, kDownTable);
   }
   Call(m, routine::kNoChange);
 }

@@ -14,8 +14,8 @@ constexpr uint32_t kGoesOnTable = 0x0225F2;
 constexpr uint32_t kStandingTable = 0x02260A;
 constexpr uint32_t kGuardingTable = 0x0226F2;
 constexpr uint32_t kHopsTable = 0x022B5E;
-constexpr uint32_t kReactions = 0x02402C;   // two bytes per reel kind: reaction, reel group
-constexpr uint32_t kPushBacks = 0x024068;   // words by freeze count
+constexpr uint32_t kReactions = 0x02402C;      // two bytes per reel kind: reaction, reel group
+constexpr uint32_t kPushBacks = 0x024068;      // words by freeze count
 constexpr uint32_t kStandingReels = 0x09808C;  // two longs per character
 
 constexpr uint32_t kStance10 = 0x03CB92;
@@ -25,19 +25,19 @@ constexpr uint32_t kKnockSoundB = 0x05DEBE, kKnockSoundC = 0x05DF28, kKnockSound
 constexpr uint32_t kKnockEffect = 0x0149F4;
 constexpr uint32_t kOpponentBusy = 0x023C4E;
 
-constexpr uint32_t kClearedOnReel[] = {object::kAttacking, player::kCleared23B,
-                                       player::kCleared23F, object::kThreatening,
-                                       player::kModeByte, object::kOutOfPlay3,
-                                       object::kOutOfPlay4, object::kMultiplierKind,
-                                       object::kThrowWordC, object::kThrowByte};
+constexpr uint32_t kClearedFirst[] = {object::kAttacking, player::kCleared23B, player::kCleared23F,
+                                      object::kThreatening};
+constexpr uint32_t kClearedThen[] = {player::kModeByte,   object::kOutOfPlay3,
+                                     object::kOutOfPlay4, object::kMultiplierKind,
+                                     object::kThrowWordC, object::kThrowByte};
 constexpr uint32_t kCharacterObjects[] = {0x400, 0x800, 0xC00, 0x1000};
 constexpr uint32_t kMarkCleared = 0x25E;
 constexpr uint32_t kOpponentCleared[] = {object::kThrowCountA, object::kThrowCountB,
                                          object::kThrowCountC};
 constexpr uint32_t kGuardEffectReel = object::kGuardEffect;
-constexpr uint32_t kFlashBit = 0x80;       // A5: bit 0 flashes a raised guard
+constexpr uint32_t kFlashBit = 0x80;  // A5: bit 0 flashes a raised guard
 constexpr uint8_t kGuarded = 0xFF;
-constexpr uint8_t kKnockedUp = 4;          // reel group of knock effects
+constexpr uint8_t kKnockedUp = 4;  // reel group of knock effects
 constexpr uint8_t kHighReaction = 33, kKnockReaction = 19;
 constexpr uint32_t kHopSpeedUp = 0x00010000, kHopFall = 0xFFFF9800, kHopSpeedAcross = 0x60000;
 constexpr uint32_t kStoodUp = 0x02020400;  // bytes +0x04..+0x07 once a reel is over
@@ -207,8 +207,9 @@ void ReelBegins(M68K& m) {
   if (Character(m) == 10 && Byte(m, player::kStance)) Call(m, kStance10);
   Advance(m);
   m.d[0] = 0;
-  for (uint32_t field : kClearedOnReel) SetByte(m, field, 0);
+  for (uint32_t field : kClearedFirst) SetByte(m, field, 0);
   for (uint32_t object : kCharacterObjects) WriteByte(m, m.a[5] + object + kMarkCleared, 0);
+  for (uint32_t field : kClearedThen) SetByte(m, field, 0);
   SetWord(m, object::kThrowWordB, 0);
   SetWord(m, object::kThrowWordA, 0);
   Call(m, routine::kReelSound);
@@ -235,13 +236,15 @@ void ReelBegins(M68K& m) {
       }
       [[fallthrough]];
     case 18:
-    case 24:
-      return ReelEnd(m, kind);
-    case 26:
-      flag = true;
-      break;
-    case 0: case 1: case 2: case 6: case 8: case 9: case 14:
-      break;
+    case 24: return ReelEnd(m, kind);
+    case 26: flag = true; break;
+    case 0:
+    case 1:
+    case 2:
+    case 6:
+    case 8:
+    case 9:
+    case 14: break;
     default:
       if (!TableReel(m, kind)) return;
   }

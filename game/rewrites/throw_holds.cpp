@@ -9,8 +9,8 @@ namespace {
 constexpr uint32_t kHoldPositions = 0x0984AC;  // a long per character
 constexpr uint32_t kHeldFrames = 0x0987AC;     // a long per character
 constexpr uint32_t kComputerEscape = 0x09BDC4;
-constexpr uint32_t kHoldIndex = 0x10;          // byte of the thrower's frame record
-constexpr uint8_t kEscapeButtons = 0x66;       // bits 1, 2, 5, 6 of the newly pressed byte
+constexpr uint32_t kHoldIndex = 0x10;     // byte of the thrower's frame record
+constexpr uint8_t kEscapeButtons = 0x66;  // bits 1, 2, 5, 6 of the newly pressed byte
 }  // namespace
 
 void HeldInThrow(M68K& m) {

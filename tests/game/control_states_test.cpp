@@ -33,7 +33,8 @@ auto AtStep(uint8_t step, std::function<void(PlayerTest&)> more = Human) {
     more(t);
   };
 }
-auto Answering(std::initializer_list<const char*> names, std::function<void(PlayerTest&)> more = Human) {
+auto Answering(std::initializer_list<const char*> names,
+               std::function<void(PlayerTest&)> more = Human) {
   std::vector<std::string> list(names.begin(), names.end());
   return [list, more](PlayerTest& t) {
     for (const std::string& name : list) t.Answer(name, 0);
@@ -63,22 +64,29 @@ TEST_F(ControlStates, Standing) {
   RunCases({
       {"Standing", "a human at step 0", AtStep(0),
        "Start(0) L1? CanMove L2? L3? L4? L5? Range L7? Same", 2},
-      {"Standing", "character 10", AtStep(0, [](PlayerTest& t) { t.SetP1(object::kCharacter, 10); }),
+      {"Standing", "character 10",
+       AtStep(0, [](PlayerTest& t) { t.SetP1(object::kCharacter, 10); }),
        "Start(48) L1? CanMove L2? L3? L4? L5? Range L7? Same", 2},
       {"Standing", "in the mode",
-       AtStep(0, [](PlayerTest& t) { t.SetP1(kMode, 1); t.SetP1(0x270, 9); }),
+       AtStep(0,
+              [](PlayerTest& t) {
+                t.SetP1(kMode, 1);
+                t.SetP1(0x270, 9);
+              }),
        "Start(2) ModeStep Start(0) L1? CanMove L2? L3? L4? Same", 2},
-      {"Standing", "the computer crouched", AtStep(0, [](PlayerTest& t) {
-         Computer(t);
-         t.SetP1(kCrouch, 1);
-       }),
+      {"Standing", "the computer crouched",
+       AtStep(0,
+              [](PlayerTest& t) {
+                Computer(t);
+                t.SetP1(kCrouch, 1);
+              }),
        "Start(1) L1? CanMove L2? Same", 4},
-      {"Standing", "time over", AtStep(2, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10D, 1); }),
-       "TimeOver"},
+      {"Standing", "time over",
+       AtStep(2, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10D, 1); }), "TimeOver"},
       {"Standing", "L1 answers", AtStep(2, Answering({"L1?"})), "L1? L1"},
       {"Standing", "not free to move", AtStep(2, Answering({"CanMove"})), "L1? CanMove Same"},
-      {"Standing", "the round ended", AtStep(2, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10E, 1); }),
-       "L1? CanMove Same"},
+      {"Standing", "the round ended",
+       AtStep(2, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10E, 1); }), "L1? CanMove Same"},
       {"Standing", "L4 answers", AtStep(2, Answering({"L4?"})), "L1? CanMove L2? L3? L4? L4"},
       {"Standing", "crouched, nothing answers", AtStep(4),
        "L1? CanMove L2? L3? L4? L7? StandAction"},
@@ -118,19 +126,26 @@ TEST_F(ControlStates, Crouching) {
   RunCases({
       {"Crouching", "a human crouches down", AtStep(0, posture),
        "L1? L3? L5? Range L4? L7? Start(7)", 4},
-      {"Crouching", "the computer", AtStep(0, [](PlayerTest& t) { Computer(t); Ended(t); }),
+      {"Crouching", "the computer",
+       AtStep(0,
+              [](PlayerTest& t) {
+                Computer(t);
+                Ended(t);
+              }),
        "Start(7) L1? L2? CrouchDown", 2},
       {"Crouching", "the computer crouched", AtStep(4, Computer), "Start(4) L1? L2? Same", 6},
       {"Crouching", "crouched, the stand test answers", AtStep(6, Answering({"L4?"})),
        "L1? L3? L5? Range L4? Start(7)", 0},
-      {"Crouching", "crouched, nothing answers", AtStep(6), "L1? L3? L5? Range L4? L7? L2? Same", 6},
-      {"Crouching", "crouched and ended", AtStep(6, Ended), "L1? L3? L5? Range L4? L7? L2? StandUp"},
+      {"Crouching", "crouched, nothing answers", AtStep(6), "L1? L3? L5? Range L4? L7? L2? Same",
+       6},
+      {"Crouching", "crouched and ended", AtStep(6, Ended),
+       "L1? L3? L5? Range L4? L7? L2? StandUp"},
       {"Crouching", "going down, the stand test answers", AtStep(2, Answering({"L4?"})),
        "L1? L3? L5? Range L4? L2? Same"},
       {"Crouching", "going down, L7 answers", AtStep(2, Answering({"L7?"})),
        "L1? L3? L5? Range L4? L7? L7"},
-      {"Crouching", "time over", AtStep(2, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10D, 1); }),
-       "TimeOver"},
+      {"Crouching", "time over",
+       AtStep(2, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10D, 1); }), "TimeOver"},
       {"Crouching", "a later step", AtStep(8, [](PlayerTest& t) { t.Route(0x021890, 8); }),
        "Target(8)"},
   });
@@ -148,15 +163,18 @@ TEST_F(ControlStates, APostureChangeKeepsItsWord) {
 
 TEST_F(ControlStates, Walking) {
   RunCases({
-      {"Walking", "a human starts", AtStep(0), "Start(2) L1? CanMove L3? L5? Range L4? WalkTest WalkStop", 2},
+      {"Walking", "a human starts", AtStep(0),
+       "Start(2) L1? CanMove L3? L5? Range L4? WalkTest WalkStop", 2},
       {"Walking", "a human walks on", AtStep(2, Answering({"WalkTest"})),
        "L1? CanMove L3? L5? Range L4? WalkTest L2? WalkOn Same"},
       {"Walking", "not free to move", AtStep(2, Answering({"CanMove"})), "L1? CanMove Same"},
       {"Walking", "the computer walks on", AtStep(2, Computer), "L1? CanMove L2? Same"},
-      {"Walking", "the computer turns", AtStep(2, [](PlayerTest& t) {
-         Computer(t);
-         t.SetP1(0x214, 1);
-       }),
+      {"Walking", "the computer turns",
+       AtStep(2,
+              [](PlayerTest& t) {
+                Computer(t);
+                t.SetP1(0x214, 1);
+              }),
        "L1? CanMove L2? Start(3) L1? CanMove L2? Same"},
       {"Walking", "a later step", AtStep(4, [](PlayerTest& t) { t.Route(0x0219A0, 4); }),
        "Target(4)"},
@@ -210,27 +228,39 @@ TEST_F(ControlStates, Jumping) {
   };
   RunCases({
       {"Jumping", "rising", AtStep(0), "Same", 0},
-      {"Jumping", "takes off backwards", AtStep(0, [](PlayerTest& t) {
-         Ended(t);
-         t.SetP1(kDirection, 0xFF);
-       }),
+      {"Jumping", "takes off backwards",
+       AtStep(0,
+              [](PlayerTest& t) {
+                Ended(t);
+                t.SetP1(kDirection, 0xFF);
+              }),
        "Start(20)", 2},
-      {"Jumping", "takes off forwards", AtStep(0, [](PlayerTest& t) {
-         Ended(t);
-         t.SetP1(kDirection, 1);
-       }),
+      {"Jumping", "takes off forwards",
+       AtStep(0,
+              [](PlayerTest& t) {
+                Ended(t);
+                t.SetP1(kDirection, 1);
+              }),
        "Start(19)", 2},
       {"Jumping", "a human lands", AtStep(2, ground), "Landed Landing L3? Range L2? Start(17)", 4},
-      {"Jumping", "character 14 lands", AtStep(2, [=](PlayerTest& t) {
-         ground(t);
-         t.SetP1(object::kCharacter, 14);
-         t.Answer("Special14?", 0);
-       }),
+      {"Jumping", "character 14 lands",
+       AtStep(2,
+              [=](PlayerTest& t) {
+                ground(t);
+                t.SetP1(object::kCharacter, 14);
+                t.Answer("Special14?", 0);
+              }),
        "Landed Landing Special14? Special14", 2},
-      {"Jumping", "the computer lands", AtStep(2, [=](PlayerTest& t) { ground(t); Computer(t); }),
+      {"Jumping", "the computer lands",
+       AtStep(2,
+              [=](PlayerTest& t) {
+                ground(t);
+                Computer(t);
+              }),
        "Landed Landing Start(17)", 4},
       {"Jumping", "a human in the air", AtStep(2), "Landed L3? JumpA? Range Same"},
-      {"Jumping", "a human attacks in the air", AtStep(2, Answering({"L3?"})), "Landed L3? JumpAttack"},
+      {"Jumping", "a human attacks in the air", AtStep(2, Answering({"L3?"})),
+       "Landed L3? JumpAttack"},
       {"Jumping", "a human, the first of the pair", AtStep(2, Answering({"JumpA?"})),
        "Landed L3? JumpA? JumpA"},
       {"Jumping", "the computer, the second of the pair",
@@ -239,24 +269,38 @@ TEST_F(ControlStates, Jumping) {
       {"Jumping", "a human down, the test answers", AtStep(4, Answering({"L4?"}, Ended)),
        "L3? L2? Range L4? L4"},
       {"Jumping", "a human still landing", AtStep(4), "L3? L2? Range Same"},
-      {"Jumping", "the computer down", AtStep(4, [](PlayerTest& t) { Computer(t); Ended(t); }),
+      {"Jumping", "the computer down",
+       AtStep(4,
+              [](PlayerTest& t) {
+                Computer(t);
+                Ended(t);
+              }),
        "StandUp"},
       {"Jumping", "an attack lands", AtStep(6, ground), "Landed Landing Range Start(17)", 4},
-      {"Jumping", "an attack of character 20", AtStep(6, [](PlayerTest& t) {
-         Ended(t);
-         t.SetP1(kMode, 1);
-         t.SetP1(object::kCharacter, 20);
-       }),
+      {"Jumping", "an attack of character 20",
+       AtStep(6,
+              [](PlayerTest& t) {
+                Ended(t);
+                t.SetP1(kMode, 1);
+                t.SetP1(object::kCharacter, 20);
+              }),
        "Landed Same Jump20", 2},
-      {"Jumping", "an attack of character 11", AtStep(6, [](PlayerTest& t) {
-         t.SetP1(object::kCharacter, 11);
-         t.SetP1(0x35, 1);
-       }),
+      {"Jumping", "an attack of character 11",
+       AtStep(6,
+              [](PlayerTest& t) {
+                t.SetP1(object::kCharacter, 11);
+                t.SetP1(0x35, 1);
+              }),
        "Landed Same Jump11", 6},
       {"Jumping", "step 8 in the air", AtStep(8), "Landed L3? Range Same", 2},
       {"Jumping", "step 8, the computer in range", AtStep(8, Answering({"CpuTest"}, Computer)),
        "Landed CpuJump? CpuTest Same", 8},
-      {"Jumping", "step 8 lands, the computer", AtStep(8, [=](PlayerTest& t) { ground(t); Computer(t); }),
+      {"Jumping", "step 8 lands, the computer",
+       AtStep(8,
+              [=](PlayerTest& t) {
+                ground(t);
+                Computer(t);
+              }),
        "Landed Landing Start(17)", 4},
       {"Jumping", "step 12 ended", AtStep(12, Ended), "Landed Same", 2},
       {"Jumping", "a later step", AtStep(14, [](PlayerTest& t) { t.Route(0x021A70, 14); }),
@@ -299,7 +343,8 @@ TEST_F(ControlStates, ALandingAndABounceOffTheWall) {
 
 TEST_F(ControlStates, Turning) {
   RunCases({
-      {"Turning", "the computer crouched", [](PlayerTest& t) {
+      {"Turning", "the computer crouched",
+       [](PlayerTest& t) {
          Computer(t);
          Ended(t);
          t.SetP1(kCrouch, 1);
@@ -310,11 +355,13 @@ TEST_F(ControlStates, Turning) {
       {"Turning", "a human turns and ends", AtStep(0, Ended), "L3? L5? L7? L4? Range StandUp"},
       {"Turning", "a human in guard range", AtStep(0, Answering({"Range"})),
        "L3? L5? L7? L4? Range Guard"},
-      {"Turning", "a human crouches", AtStep(0, Answering({"L4?"})), "L3? L5? L7? L4? Start(13)", 2},
+      {"Turning", "a human crouches", AtStep(0, Answering({"L4?"})), "L3? L5? L7? L4? Start(13)",
+       2},
       {"Turning", "crouched, stands", AtStep(2), "L3? L5? Range L7? L4? Start(10)", 0},
       {"Turning", "crouched, stays", AtStep(2, Answering({"L4?"}, Ended)),
        "L3? L5? Range L7? L4? CrouchDown", 2},
-      {"Turning", "crouched, in guard range", AtStep(2, Answering({"Range"})), "L3? L5? Range Guard"},
+      {"Turning", "crouched, in guard range", AtStep(2, Answering({"Range"})),
+       "L3? L5? Range Guard"},
       {"Turning", "a later step", AtStep(4, [](PlayerTest& t) { t.Route(0x021D32, 4); }),
        "Target(4)"},
   });
@@ -335,23 +382,27 @@ TEST_F(ControlStates, Guarding) {
        "L1? L3? L5? Range L4? Start(22)", 0},
       {"Guarding", "crouched, stands back", AtStep(4, Answering({"Range", "L4?"})),
        "L1? L3? L5? Range L4? Same", 4},
-      {"Guarding", "step 2 in range", AtStep(2, Answering({"Range"})), "L3? L5? Range Start(22)", 0},
-      {"Guarding", "step 6 in range", AtStep(6, Answering({"Range"})), "L3? L5? Range Start(25)", 4},
+      {"Guarding", "step 2 in range", AtStep(2, Answering({"Range"})), "L3? L5? Range Start(22)",
+       0},
+      {"Guarding", "step 6 in range", AtStep(6, Answering({"Range"})), "L3? L5? Range Start(25)",
+       4},
       {"Guarding", "step 6 ended", AtStep(6, Ended), "L3? L5? Range L7? CrouchDown"},
       {"Guarding", "step 2, L7 answers", AtStep(2, Answering({"L7?"})), "L3? L5? Range L7? L7"},
       {"Guarding", "the computer at step 2", AtStep(2, Computer), "Same"},
       {"Guarding", "the computer's guard ends", AtStep(0, Computer), "L1? CpuTest StandUp"},
-      {"Guarding", "the computer guards low", AtStep(0, Answering({"CpuTest"}, [=](PlayerTest& t) {
-         Computer(t);
-         opponentCrouched(t);
-       })),
+      {"Guarding", "the computer guards low",
+       AtStep(0, Answering({"CpuTest"},
+                           [=](PlayerTest& t) {
+                             Computer(t);
+                             opponentCrouched(t);
+                           })),
        "L1? CpuTest Start(25)", 4},
       {"Guarding", "the computer stands back", AtStep(0, Answering({"CpuTest"}, Computer)),
        "L1? CpuTest Same", 0},
       {"Guarding", "the computer guards high", AtStep(4, Answering({"CpuTest"}, Computer)),
        "L1? CpuTest Start(22)", 0},
-      {"Guarding", "time over", AtStep(4, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10D, 1); }),
-       "TimeOver"},
+      {"Guarding", "time over",
+       AtStep(4, [](PlayerTest& t) { t.b->SetByte(kGameBase + 0x10D, 1); }), "TimeOver"},
       {"Guarding", "a later step", AtStep(10, [](PlayerTest& t) { t.Route(0x021E64, 10); }),
        "Target(10)"},
   });

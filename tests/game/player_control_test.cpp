@@ -40,12 +40,13 @@ class PlayerControl : public testing::PlayerTest {
 };
 
 TEST_F(PlayerControl, RegisteredInTheOrderOfTheirTable) {
-  const char* names[] = {"PlayerInControl", "PlayerReeling", "Recovered", "ReelFrozen",
-                         "ReelGoesOn", "ReelStanding", "ReelGuarding", "ReelHops", "ReelDown",
-                         "ReelOnFloor", "ReelBegins", "ControlFour", "PlayersStep",
-                         "PlayerFighting", "QuickRecovery", "HeldInThrow", "ControlEight",
-                         "Standing", "Crouching", "Walking", "Jumping", "Turning", "Attacking",
-                         "Guarding", "SpecialMove", "Stunned"};
+  const char* names[] = {"PlayerInControl", "PlayerReeling",  "Recovered",     "ReelFrozen",
+                         "ReelGoesOn",      "ReelStanding",   "ReelGuarding",  "ReelHops",
+                         "ReelDown",        "ReelOnFloor",    "ReelBegins",    "ControlFour",
+                         "PlayersStep",     "PlayerFighting", "QuickRecovery", "HeldInThrow",
+                         "ControlEight",    "Standing",       "Crouching",     "Walking",
+                         "Jumping",         "Turning",        "Attacking",     "Guarding",
+                         "SpecialMove",     "Stunned"};
   ASSERT_EQ(Hooks().list.size(), std::size(names) + 1);  // and the fixture's hook
   for (size_t i = 0; i < std::size(names); ++i) {
     EXPECT_STREQ(Hooks().list[i].name, names[i]);
@@ -80,8 +81,7 @@ TEST_F(PlayerControl, PlayersStepOrdersTheSteps) {
        "BeforeA BeforeB Random Target(2) AfterStep Target(4) AfterStep AfterSteps", 2},
       {"player 2 drawn first", [](auto& t) { t.b->SetLong(testing::kRandomValue, 1); },
        "BeforeA BeforeB Random Target(4) AfterStep Target(2) AfterStep AfterSteps", 2},
-      {"the first throws and steps again",
-       [](auto& t) { t.SetP1(object::kHeld, 1); },
+      {"the first throws and steps again", [](auto& t) { t.SetP1(object::kHeld, 1); },
        "BeforeA BeforeB Random Target(2) AfterStep Target(2) AfterStep Target(4) AfterStep", 3},
       {"the second throws and steps again before the first",
        [](auto& t) {
@@ -163,8 +163,8 @@ TEST_F(PlayerControl, PlayerInControl) {
          t.SetP1(object::kCharacter, 4);
        },
        "FreezeEffect KeepIn", 2, 5},
-      {"a freeze of another character", [](auto& t) { t.SetP1(object::kFreeze, 3); }, "KeepIn",
-       2, 5},
+      {"a freeze of another character", [](auto& t) { t.SetP1(object::kFreeze, 3); }, "KeepIn", 2,
+       5},
       {"a human", [](auto&) {}, "Target(6) KeepIn", 0, 4},
       {"the computer", [](auto& t) { t.SetP1(object::kComputer, 1); },
        "CpuControl(0) Target(6) KeepIn", 0, 4},

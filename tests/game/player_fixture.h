@@ -19,11 +19,11 @@ namespace velcor::testing {
 struct PlayerStub {
   uint32_t address;
   const char* name;
-  bool shows_d0 = false;               // the log shows "Name(D0's low byte)"
-  std::vector<uint16_t> first = {};    // 68000 words run before the stub logs
+  bool shows_d0 = false;             // the log shows "Name(D0's low byte)"
+  std::vector<uint16_t> first = {};  // 68000 words run before the stub logs
 };
 
-inline constexpr uint32_t kAnswers = 0xFF0800;    // CCR words by stub
+inline constexpr uint32_t kAnswers = 0xFF0800;        // CCR words by stub
 inline constexpr uint32_t kStubRegisters = 0xFF1000;  // D0, D1, A0, A1, A4 by stub, 0x20 apart
 inline constexpr uint32_t kStubBodies = 0x0F0000;     // 0x40 apart; the address jumps there
 inline constexpr uint32_t kRandomValue = 0xFF0700;    // long the random routine leaves in D0
@@ -62,41 +62,87 @@ inline std::vector<PlayerStub> PlayerStubs() {
       {routine::kFirstHit, "FirstHit", true},
       {routine::kFirstHitAfter, "FirstHit2"},
       {routine::kHoldEscape, "Escape"},
-      {kL1.test, "L1?"}, {kL1.action, "L1"},
-      {kL2.test, "L2?"}, {kL2.action, "L2"},
-      {kL3.test, "L3?"}, {kL3.action, "L3"},
-      {kL4.test, "L4?"}, {kL4.action, "L4"},
-      {kL5.test, "L5?"}, {kL5.action, "L5"},
-      {kL7.test, "L7?"}, {kL7.action, "L7"},
+      {kL1.test, "L1?"},
+      {kL1.action, "L1"},
+      {kL2.test, "L2?"},
+      {kL2.action, "L2"},
+      {kL3.test, "L3?"},
+      {kL3.action, "L3"},
+      {kL4.test, "L4?"},
+      {kL4.action, "L4"},
+      {kL5.test, "L5?"},
+      {kL5.action, "L5"},
+      {kL7.test, "L7?"},
+      {kL7.action, "L7"},
       {kTarget, "Target", true},
       {kTarget2, "Target2", true},
       // PlayersStep and PlayerInControl.
-      {0x0211C8, "BeforeA"}, {0x021112, "BeforeB"}, {0x01FFF2, "OtherMode"},
-      {0x02109A, "AfterSteps"}, {0x024004, "AfterStep"}, {0x0322D6, "FreezeEffect"},
+      {0x0211C8, "BeforeA"},
+      {0x021112, "BeforeB"},
+      {0x01FFF2, "OtherMode"},
+      {0x02109A, "AfterSteps"},
+      {0x024004, "AfterStep"},
+      {0x0322D6, "FreezeEffect"},
       {0x0280D4, "CpuControl", true},
       // PlayerFighting, Attacking.
-      {0x029CEA, "CpuFight?"}, {0x029E38, "CpuFight"}, {0x023B00, "HumanFight"},
-      {0x0214E0, "FightA"}, {0x021614, "FightB"}, {0x01FE5E, "ModeStep"},
+      {0x029CEA, "CpuFight?"},
+      {0x029E38, "CpuFight"},
+      {0x023B00, "HumanFight"},
+      {0x0214E0, "FightA"},
+      {0x021614, "FightB"},
+      {0x01FE5E, "ModeStep"},
       // The control states.
-      {0x023D6A, "CanMove"}, {0x02342A, "StandAction"}, {0x023414, "CrouchTest"},
+      {0x023D6A, "CanMove"},
+      {0x02342A, "StandAction"},
+      {0x023414, "CrouchTest"},
       {0x01963A, "Companion", false, {0x2879, 0x00FF, uint16_t(kCompanion)}},
-      {0x0233A8, "WalkTest"}, {0x023E70, "WalkStop"}, {0x023294, "WalkOn"},
-      {0x04431E, "Special14?"}, {0x04433C, "Special14"}, {0x027E32, "CpuJump?"},
-      {0x028034, "CpuJumpA?"}, {0x028086, "CpuJumpB?"}, {0x023CD4, "JumpA?"},
-      {0x0232F6, "JumpAttack"}, {0x023D3C, "JumpA"}, {0x023D5E, "JumpB"},
-      {0x027320, "Jump11"}, {0x04FEE8, "Jump20"},
-      {0x022094, "StunA?"}, {0x0220A4, "StunB?"}, {0x0220B8, "StunC?"}, {0x0220D4, "Stun20"},
+      {0x0233A8, "WalkTest"},
+      {0x023E70, "WalkStop"},
+      {0x023294, "WalkOn"},
+      {0x04431E, "Special14?"},
+      {0x04433C, "Special14"},
+      {0x027E32, "CpuJump?"},
+      {0x028034, "CpuJumpA?"},
+      {0x028086, "CpuJumpB?"},
+      {0x023CD4, "JumpA?"},
+      {0x0232F6, "JumpAttack"},
+      {0x023D3C, "JumpA"},
+      {0x023D5E, "JumpB"},
+      {0x027320, "Jump11"},
+      {0x04FEE8, "Jump20"},
+      {0x022094, "StunA?"},
+      {0x0220A4, "StunB?"},
+      {0x0220B8, "StunC?"},
+      {0x0220D4, "Stun20"},
       {0x014874, "StunEnds"},
       // The reels.
-      {0x03CB92, "Stance10"}, {0x01F9A6, "ReelHit"}, {0x023AC6, "ReelProper"},
-      {0x05DEBE, "SoundB"}, {0x05DF28, "SoundC"}, {0x05DF92, "SoundHigh"},
-      {0x0149F4, "Knock"}, {0x023C4E, "OpponentBusy"}, {0x023B2E, "Wake"},
-      {0x0157A4, "FloorGetUp"}, {0x023930, "Fall"}, {0x022258, "ThrownDown"},
-      {0x026DB0, "DownEffect", true}, {0x05DA40, "StunMark"}, {0x014916, "FloorKO"},
-      {0x01467A, "Floor"}, {0x023A9A, "Bounce"}, {0x02399A, "BounceUp"},
-      {0x023A6E, "SecondFall"}, {0x0148C8, "LieKO"}, {0x01462C, "Lie"},
-      {0x0295EC, "CpuPlan"}, {0x027FE2, "CpuRecovers"}, {0x025162, "QuickA?"},
-      {0x02515A, "QuickB?"}, {0x026C96, "QuickAllowed?"}, {0x0277CA, "QuickStarts"},
+      {0x03CB92, "Stance10"},
+      {0x01F9A6, "ReelHit"},
+      {0x023AC6, "ReelProper"},
+      {0x05DEBE, "SoundB"},
+      {0x05DF28, "SoundC"},
+      {0x05DF92, "SoundHigh"},
+      {0x0149F4, "Knock"},
+      {0x023C4E, "OpponentBusy"},
+      {0x023B2E, "Wake"},
+      {0x0157A4, "FloorGetUp"},
+      {0x023930, "Fall"},
+      {0x022258, "ThrownDown"},
+      {0x026DB0, "DownEffect", true},
+      {0x05DA40, "StunMark"},
+      {0x014916, "FloorKO"},
+      {0x01467A, "Floor"},
+      {0x023A9A, "Bounce"},
+      {0x02399A, "BounceUp"},
+      {0x023A6E, "SecondFall"},
+      {0x0148C8, "LieKO"},
+      {0x01462C, "Lie"},
+      {0x0295EC, "CpuPlan"},
+      {0x027FE2, "CpuRecovers"},
+      {0x025162, "QuickA?"},
+      {0x02515A, "QuickB?"},
+      {0x026C96, "QuickAllowed?"},
+      {0x0277CA, "QuickStarts"},
   };
 }
 
@@ -145,7 +191,9 @@ class PlayerTest : public RewriteTest {
     return 0;
   }
   // The condition codes the stub comes back with.
-  void Answer(const std::string& name, uint8_t ccr) { b->SetWord(kAnswers + 2 * IndexOf(name), ccr); }
+  void Answer(const std::string& name, uint8_t ccr) {
+    b->SetWord(kAnswers + 2 * IndexOf(name), ccr);
+  }
   // Register n (D0, D1, A0, A1, A4) at the stub's last call.
   uint32_t Seen(const std::string& name, unsigned n) const {
     return b->Long(kStubRegisters + 0x20 * uint32_t(IndexOf(name)) + 4 * n);
@@ -191,8 +239,8 @@ class PlayerTest : public RewriteTest {
          {uint16_t(0x48F9), uint16_t(0x1303), uint16_t(0x00FF), uint16_t(regs),  // movem.l
           uint16_t(0x2F08), uint16_t(0x2079), uint16_t(0x00FF), place,           // log...
           uint16_t(0x10FC), uint16_t(i), uint16_t(0x10C0),                       // index, d0
-          uint16_t(0x23C8), uint16_t(0x00FF), place, uint16_t(0x205F),
-          uint16_t(0x44F9), uint16_t(0x00FF), answer,  // move.w (answer).l,ccr
+          uint16_t(0x23C8), uint16_t(0x00FF), place, uint16_t(0x205F), uint16_t(0x44F9),
+          uint16_t(0x00FF), answer,  // move.w (answer).l,ccr
           uint16_t(0x4E75)})
       code.push_back(word);
     for (size_t w = 0; w < code.size(); ++w) b->SetWord(body + 2 * uint32_t(w), code[w]);
