@@ -17,7 +17,6 @@ constexpr uint32_t kTurningTable = 0x021D32;
 constexpr uint32_t kGuardingTable = 0x021E64;
 constexpr uint32_t kStunnedTable = 0x022032;
 
-constexpr uint32_t kModeStep = 0x01FE5E;
 constexpr uint32_t kCanMove = 0x023D6A;  // Z set: free to move
 constexpr uint32_t kStandAction = 0x02342A;
 constexpr uint32_t kCrouchTest = 0x023414;
@@ -88,22 +87,9 @@ void WalkStart(M68K& m) {
   SetLong(m, player::kXSpeed, speed);
 }
 
-// The x position moves on by the x speed.
-void Slide(M68K& m) {
-  m.d[0] = ReadLong(m, m.a[6] + player::kXSpeed);
-  SetLong(m, object::kX, ReadLong(m, m.a[6] + object::kX) + m.d[0]);
-}
-
 bool Landed(M68K& m) {
   Call(m, routine::kLanded);
   return m.c;
-}
-
-void Land(M68K& m) {
-  ToFloor(m);
-  SetByte(m, object::kPosture, 0);
-  SetByte(m, object::kAttacking, 0);
-  Call(m, routine::kLanding);
 }
 
 void LandingEnd(M68K& m) {
@@ -129,7 +115,7 @@ void StandingTail(M68K& m) {
 void StandingStep2(M68K& m) {
   SetByte(m, player::kCrouch, 0);
   if (Byte(m, player::kModeByte)) {
-    Call(m, kModeStep);
+    Call(m, routine::kModeStep);
     if (Byte(m, player::kModeByte) == 1) {
       SetByte(m, object::kThreatening, 0);
       Start(m, 0);

@@ -20,7 +20,6 @@ constexpr uint32_t kComputerControl = 0x0280D4;
 constexpr uint32_t kComputerFighting = 0x029CEA, kComputerFightingAction = 0x029E38;
 constexpr uint32_t kHumanFighting = 0x023B00;
 constexpr uint32_t kFightingA = 0x0214E0, kFightingB = 0x021614;
-constexpr uint32_t kModeStep = 0x01FE5E;
 
 // Tables of routines by character.
 constexpr uint32_t kControlFourComputer = 0x097CCC, kControlFourHuman = 0x097C6C;
@@ -178,7 +177,7 @@ void ControlFour(M68K& m) {
 void ControlEight(M68K& m) { CallByCharacter(m, kControlEight, kControlEight); }
 
 void Attacking(M68K& m) {
-  if (Byte(m, player::kModeByte)) Call(m, kModeStep);
+  if (Byte(m, player::kModeByte)) Call(m, routine::kModeStep);
   Lower(m, object::kOutOfPlay3);
   if (!Computer(m))
     for (uint32_t field : {player::kAttackCountC, player::kAttackCountB, player::kAttackCountA})

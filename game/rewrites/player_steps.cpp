@@ -112,6 +112,13 @@ void HoldAtFloor(M68K& m) {
   }
 }
 
+void Land(M68K& m) {
+  ToFloor(m);
+  SetByte(m, object::kPosture, 0);
+  SetByte(m, object::kAttacking, 0);
+  Call(m, routine::kLanding);
+}
+
 void FirstHitStep(M68K& m, bool otherPlayerToo) {
   if (Global(m, kFirstHitDone)) return;
   WriteByte(m, m.a[5] + kFirstHitDone, 0xFF);

@@ -96,6 +96,7 @@ inline constexpr uint32_t kReelSound = 0x09764C;
 inline constexpr uint32_t kComputerTest = 0x027E94;
 inline constexpr uint32_t kFirstHit = 0x005A52, kFirstHitAfter = 0x01906A;
 inline constexpr uint32_t kHoldEscape = 0x0280BA;
+inline constexpr uint32_t kModeStep = 0x01FE5E;
 }  // namespace routine
 
 // The check pairs of the ladders: a test, and the action that runs when the test leaves Z clear.
@@ -161,6 +162,16 @@ inline void SetStates(M68K& m, uint32_t states) { SetLong(m, object::kState, sta
 // The y word takes the floor's height.
 inline void ToFloor(M68K& m) { SetWord(m, object::kY, Word(m, player::kFloor)); }
 
+// The x position moves on by the x speed, which D0 keeps.
+inline void Slide(M68K& m) {
+  m.d[0] = ReadLong(m, m.a[6] + player::kXSpeed);
+  SetLong(m, object::kX, ReadLong(m, m.a[6] + object::kX) + m.d[0]);
+}
+
+inline void ClearEffects(M68K& m) {
+  for (uint32_t flag : {player::kEffect1, player::kEffect2, player::kEffect3}) SetByte(m, flag, 0);
+}
+
 // Calls the routine; answers whether it came back with Z clear.
 inline bool Answers(M68K& m, uint32_t address) {
   Call(m, address);
@@ -190,6 +201,8 @@ void ReelEnd(M68K& m, uint8_t kind);
 // D1 from the reel value, added to D0's low byte.
 void AddReelValue(M68K& m);
 void HoldAtFloor(M68K& m);
+// Back on the floor: the y word, the posture and the attack flag, then the game's landing.
+void Land(M68K& m);
 // The first reel or hold of a round marks both players (A4 the opponent).
 void FirstHitStep(M68K& m, bool otherPlayerToo);
 

@@ -34,10 +34,6 @@ void StepTo(M68K& m, uint8_t step) { SetByte(m, player::kStep, step); }
 // The byte half of the counter goes down by 1; answers whether it was 1.
 bool CounterRanOut(M68K& m) { return Decrement(m, player::kCounter) == 1; }
 
-void ClearEffects(M68K& m) {
-  for (uint32_t flag : {player::kEffect1, player::kEffect2, player::kEffect3}) SetByte(m, flag, 0);
-}
-
 void Fall(M68K& m) {
   Advance(m);
   SetByte(m, object::kAttacking, 0);
@@ -192,8 +188,7 @@ void ReelDown(M68K& m) {
         }
         return;
       }
-      m.d[0] = ReadLong(m, m.a[6] + player::kXSpeed);
-      SetLong(m, object::kX, ReadLong(m, m.a[6] + object::kX) + m.d[0]);
+      Slide(m);
       break;
     case 16:
       if (!CounterRanOut(m)) return;

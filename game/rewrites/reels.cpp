@@ -304,8 +304,7 @@ void ReelStanding(M68K& m) {
   if (Answers(m, routine::kGotUp)) {
     Advance(m);
     Call(m, routine::kEffectsOff);
-    for (uint32_t flag : {player::kEffect1, player::kEffect2, player::kEffect3})
-      SetByte(m, flag, 0);
+    ClearEffects(m);
   }
   if (HealthNegative(m)) {
     if (int16_t(Word(m, player::kCounter)) > 7) {
@@ -384,10 +383,7 @@ void ReelHops(M68K& m) {
   Call(m, routine::kLanded);
   if (m.c) {
     SetStates(m, kHopLanded);
-    ToFloor(m);
-    SetByte(m, object::kPosture, 0);
-    SetByte(m, object::kAttacking, 0);
-    Call(m, routine::kLanding);
+    Land(m);
     if (Check(m, kL6)) return;
     Start(m, 17);
     return;
