@@ -155,8 +155,10 @@ TEST_F(ControlStates, APostureChangeKeepsItsWord) {
   SetP1(kStep, 2);
   SetP1Word(0x32, 0x1234);
   SetP1Word(0x34, 0x8003);
+  b->m.d[0] = 0xABCD1111;
   Run("Crouching");
   EXPECT_EQ(Log(), "L1? L3? L5? Range L4? L7? Start(7)");
+  EXPECT_EQ(Seen("Start", 0), 0xABCD0007u);  // the action number is a word here
   EXPECT_EQ(b->m.d[3] & 0xFFFF, 0x1234u);
   EXPECT_EQ(b->Word(kP1 + 0x32), 0x1234);
 }
@@ -406,6 +408,17 @@ TEST_F(ControlStates, Guarding) {
       {"Guarding", "a later step", AtStep(10, [](PlayerTest& t) { t.Route(0x021E64, 10); }),
        "Target(10)"},
   });
+}
+
+TEST_F(ControlStates, AGuardBeginsWithItsLevelInD1) {
+  SetP1(kStep, 8);
+  SetP1(object::kThrowFacing, 1);
+  SetP2(kCrouch, 1);
+  b->m.d[1] = 0xFFFFFFFF;
+  Run("Guarding");
+  EXPECT_EQ(Seen("Start", 0), 24u);
+  EXPECT_EQ(Seen("Start", 1), 4u);
+  EXPECT_EQ(P1(object::kFacing), 1);
 }
 
 TEST_F(ControlStates, Stunned) {
