@@ -109,7 +109,14 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
                                    "ThrownAgainstPlayers", "ThrownAgainstThrown", "PushApart",
                                    "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage",
                                    "RoundFighting", "RoundFrame", "ThrowDamage", "GuardRange",
-                                   "FrameRegisters", "HitLands", "ThrowTest", "PlayerStep"}));
+                                   "FrameRegisters", "HitLands", "ThrowTest", "PlayerInControl",
+                                   "PlayerReeling", "Recovered", "ReelFrozen", "ReelGoesOn",
+                                   "ReelStanding", "ReelGuarding", "ReelHops", "ReelDown",
+                                   "ReelOnFloor", "ReelBegins", "ControlFour", "PlayersStep",
+                                   "PlayerFighting", "QuickRecovery", "HeldInThrow",
+                                   "ControlEight", "Standing", "Crouching", "Walking", "Jumping",
+                                   "Turning", "Attacking", "Guarding", "SpecialMove",
+                                   "Stunned", "PlayerStep"}));
 }
 
 TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
