@@ -10,6 +10,8 @@
 #include "game/board_settings.h"
 #include "game/game_entry.h"
 #include "game/game_state.h"
+#include "game/modes/attract_mode.h"
+#include "game/modes/widescreen.h"
 #include "game/skip_intro.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
@@ -33,6 +35,8 @@ inline void ForgetGameLayer() {
   CameraAt() = Camera{};
   ResetBoardSettings();
   ResetTitle();
+  ResetModes();
+  ResetWidescreen();
   SetFastForward(false);
   SetRunningAhead(false);
   SetEeprom(nullptr);
