@@ -67,6 +67,7 @@ void SteerShow(int32_t show) {
 // Everything a mode start does first: no other mode keeps running.
 void EndOthers() {
   EndModes();
+  TheModes().record = ModeRecord{};  // EndModes leaves a record alone when no mode runs
   EndBattle();
   // The model viewer drives the board too: two modes would fight over it.
   EndModel();
@@ -178,7 +179,6 @@ void StartStageViewer(Machine& machine) {
   EndOthers();
   Modes& s = TheModes();
   ModeRecord& r = s.record;
-  r = ModeRecord{};  // a first start finds no running mode to clear it
   r.mode = kStageViewer;
   r.starting = 1;
   const int32_t v = FeatureValue("viewer_stage");

@@ -1,7 +1,6 @@
 #include "game/modes/widescreen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "game/game_state.h"
@@ -12,6 +11,7 @@
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
+#include "runtime/diagnostics.h"
 
 namespace velcor {
 
@@ -114,8 +114,8 @@ void WidescreenBeforeFrame(Machine& machine) {
   if (CheckAsked() && !ahead && FightOn() && RamByte(kPlanKind) != 0 &&
       machine.frameCounter % kCheckEvery == 0) {
     const PlanCheck check = CheckPlan(machine);
-    std::fprintf(stderr, "widescreen: stage %d, %d tiles of the plan against the map, %d differ\n",
-                 RamWord(kStageWord) / 2, check.tiles, check.differ);
+    Print("widescreen: stage %d, %d tiles of the plan against the map, %d differ",
+          RamWord(kStageWord) / 2, check.tiles, check.differ);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,27 @@ TEST_F(ModesProgram, WidescreenDrawsFights512PixelsWideAndTheRest384) {
     wide += width == 512;
   }
   EXPECT_GT(wide, 0);
+}
+
+TEST_F(ModesProgram, ThePlanCheckReportsEvery200BoardFramesOfAFightButNotTwiceUnderRunAhead) {
+  setenv("TRVN_WIDE_CHECK", "1", 1);
+  std::vector<size_t> lines;
+  for (const char* features : {"widescreen", "widescreen,run_ahead=1"}) {
+    SCOPED_TRACE(features);
+    // The plan kind byte poked to 2 after every frame: every stage has a plan.
+    const runprogram::Result r =
+        Go("", {"--frames", "1600", "--features", features, "--auto", "7", "--poke", "FF8203=02"});
+    EXPECT_EQ(r.code, 0);
+    size_t count = 0;
+    for (size_t at = 0; (at = r.err.find("widescreen: stage ", at)) != std::string::npos; ++at)
+      ++count;
+    EXPECT_NE(r.err.find("tiles of the plan against the map"), std::string::npos);
+    lines.push_back(count);
+  }
+  unsetenv("TRVN_WIDE_CHECK");
+  EXPECT_GE(lines[0], 1u);
+  EXPECT_LE(lines[0], 3u);  // at most one for each 200 frames after the first fight
+  EXPECT_EQ(lines[1], lines[0]);
 }
 
 }  // namespace
