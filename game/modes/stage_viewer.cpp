@@ -7,12 +7,12 @@
 #include "game/game_state.h"
 #include "game/modes/attract_mode.h"
 #include "game/modes/mode_record.h"
+#include "game/spare_machines.h"
 #include "game/work_ram.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
 #include "runtime/board/machine.h"
 #include "runtime/diagnostics.h"
-#include "runtime/state/archive.h"
 
 namespace velcor {
 
@@ -33,18 +33,6 @@ constexpr uint16_t kStageTunes[kStages] = {0x01, 0x02, 0x0B, 0x09, 0x03, 0x06, 0
 constexpr uint16_t kCharacterSelectTune = 0x14, kVersusTune = 0x15;
 constexpr int32_t kCharacterSelectChoice = 19;
 constexpr size_t kLines = Machine::kPictureHeight;
-
-void Save(Machine& machine, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  auto ar = Archive::Saving(bytes);
-  machine.Serialize(ar);
-}
-
-bool Load(Machine& machine, std::vector<uint8_t>& bytes) {
-  auto ar = Archive::Loading(bytes, 0);
-  machine.Serialize(ar);
-  return ar.ok;
-}
 
 // The sound code of a viewer_music value with the viewer on stage (1-18).
 uint16_t Tune(int32_t music, int32_t stage) {
@@ -127,7 +115,7 @@ void InfiniteStep(Machine& machine) {
   }
 
   const int32_t width = machine.rowWidth;
-  const size_t pixels = std::min(machine.picture.size(), size_t(std::max(width, 0)) * kLines);
+  const size_t pixels = FramePixels(machine);
   s.picture.assign(machine.picture.begin(), machine.picture.begin() + std::ptrdiff_t(pixels));
   // What the machine held before this frame stays ahead of it, even across a reset.
   s.head.assign(samples.begin(), samples.begin() + std::ptrdiff_t(start));
@@ -135,8 +123,8 @@ void InfiniteStep(Machine& machine) {
   samples.clear();
 
   const uint16_t input1 = machine.input1, input2 = machine.input2;
-  Save(machine, s.live);
-  if (s.snapshot.empty() || !Load(machine, s.snapshot)) {
+  SaveBoard(machine, s.live);
+  if (s.snapshot.empty() || !LoadBoard(machine, s.snapshot)) {
     machine.Reset();
     r.next_ready = 0;
     r.next_counter = 0;
@@ -156,8 +144,8 @@ void InfiniteStep(Machine& machine) {
   CrossFade(s.fresh, s.next_sound, width > 0 ? m * 256 / width : 0, r.next_ready);
 
   if (r.progress < kLastProgress) {
-    Save(machine, s.snapshot);
-    Load(machine, s.live);
+    SaveBoard(machine, s.snapshot);
+    LoadBoard(machine, s.live);
   } else {
     // The next stage becomes the shown one; its characters already stand at the left end.
     r.stage = r.next_stage;

@@ -7,6 +7,7 @@
 #include "game/modes/battle_modes.h"
 #include "game/modes/wide_state.h"
 #include "game/modes/widescreen.h"
+#include "game/rewrites/fight_layout.h"
 #include "game/rewrites/guest_memory.h"
 #include "game/rewrites/registers.h"
 #include "game/work_ram.h"
@@ -36,18 +37,12 @@ inline constexpr uint32_t kXAdjust = 0x50;
 inline constexpr uint32_t kYAdjust = 0x54;
 }  // namespace camera
 
-// A player object (A6) as the wall routines read it.
+// A player object (A6) as the wall routines read it, beyond the fight's own fields.
 namespace player {
-inline constexpr uint32_t kState = 0x04;  // word: 0x0202 standing in play
-inline constexpr uint32_t kX = 0x10;
-inline constexpr uint32_t kPosture = 0x31;
-inline constexpr uint32_t kOpponent = 0x38;
-inline constexpr uint32_t kPush = 0x40;    // word
-inline constexpr uint32_t kHealth = 0x50;  // its high byte
+inline constexpr uint32_t kPush = 0x40;  // word
 inline constexpr uint32_t kHalfWidth = 0x12A;
-inline constexpr uint32_t kWall = 0x13C;  // 0 none, 1 left, 2 right
+inline constexpr uint32_t kWall = object::kSideLock;  // 0 none, 1 left, 2 right
 inline constexpr uint32_t kPinned = 0x13F;
-inline constexpr uint32_t kThrownHit = 0x239;
 inline constexpr uint32_t kPushesAnyway = 0x23F;
 }  // namespace player
 
@@ -183,15 +178,15 @@ void CameraUp(M68K& m) {
 // The left edge of the picture (A3's x word) less the margin.
 uint16_t PictureLeft(M68K& m, int margin) {
   Call(m, kPictureEdge);
-  return uint16_t(ReadWord(m, m.a[3] + player::kX) - margin);
+  return uint16_t(ReadWord(m, m.a[3] + object::kX) - margin);
 }
 
-uint32_t Opponent(M68K& m, uint32_t object) {
-  return SignedWord(ReadWord(m, object + player::kOpponent));
+uint32_t Opponent(M68K& m, uint32_t player) {
+  return SignedWord(ReadWord(m, player + object::kOpponent));
 }
 
-void MoveBy(M68K& m, uint32_t object, int16_t shift) {
-  WriteWord(m, object + player::kX, uint16_t(ReadWord(m, object + player::kX) - shift));
+void MoveBy(M68K& m, uint32_t player, int16_t shift) {
+  WriteWord(m, player + object::kX, uint16_t(ReadWord(m, player + object::kX) - shift));
 }
 
 // Keeps one player (A6) inside the picture.
@@ -201,18 +196,18 @@ void KeepIn(M68K& m) {
   if (RingOutLetsOut(a6 & 0xFFFFFF)) return;
   const uint32_t other = Opponent(m, a6);
   m.a[4] = other;
-  const bool bothStanding = int8_t(ReadByte(m, a6 + player::kHealth)) >= 0 &&
-                            int8_t(ReadByte(m, other + player::kHealth)) >= 0;
+  const bool bothStanding = int8_t(ReadByte(m, a6 + object::kHealth)) >= 0 &&
+                            int8_t(ReadByte(m, other + object::kHealth)) >= 0;
   SetLowWord(m.d[6], bothStanding ? kNearReach : kFarReach);
   const uint16_t dist =
-      AbsoluteWord(ReadWord(m, a6 + player::kX) - ReadWord(m, other + player::kX));
+      AbsoluteWord(ReadWord(m, a6 + object::kX) - ReadWord(m, other + object::kX));
   SetLowWord(m.d[1], dist);
 
   const int margin = WideMargin();
   const uint16_t left = PictureLeft(m, margin);
   const uint16_t h = ReadWord(m, a6 + player::kHalfWidth);
   SetLowWord(m.d[2], h);
-  const uint16_t px = ReadWord(m, a6 + player::kX);
+  const uint16_t px = ReadWord(m, a6 + object::kX);
   int16_t shift;
   uint8_t wall;
   if (uint16_t(px - h) <= left) {
@@ -228,19 +223,19 @@ void KeepIn(M68K& m) {
     }
   }
   SetLowWord(m.d[0], uint16_t(shift));
-  WriteWord(m, a6 + player::kX, uint16_t(px - shift));
+  WriteWord(m, a6 + object::kX, uint16_t(px - shift));
   WriteByte(m, a6 + player::kWall, wall);
 
-  if (ReadWord(m, a6 + player::kState) != kStandingInPlay || ReadByte(m, a6 + player::kThrownHit))
+  if (ReadWord(m, a6 + object::kState) != kStandingInPlay || ReadByte(m, a6 + object::kThrownHit))
     return;
-  if (ReadByte(m, a6 + player::kPosture)) {
+  if (ReadByte(m, a6 + object::kPosture)) {
     if (!ReadByte(m, a6 + player::kPushesAnyway)) return;
     shift = int16_t(shift - ReadWord(m, a6 + player::kPush));
     SetLowWord(m.d[0], uint16_t(shift));
   }
   // A player pushed against the wall pushes a close opponent along.
   if (LowWord(m.d[6]) > dist && !ReadByte(m, a6 + player::kPinned) &&
-      !ReadByte(m, other + player::kPosture))
+      !ReadByte(m, other + object::kPosture))
     MoveBy(m, other, shift);
 }
 
@@ -250,8 +245,8 @@ void KeepBothIn(M68K& m) {
   m.a[0] = m.a[4] = other;
   m.a[1] = m.a[6];
   WriteByte(m, other + player::kWall, 0);
-  SetLowWord(m.d[1], ReadWord(m, other + player::kX));
-  if (ReadWord(m, other + player::kX) >= ReadWord(m, m.a[6] + player::kX)) {
+  SetLowWord(m.d[1], ReadWord(m, other + object::kX));
+  if (ReadWord(m, other + object::kX) >= ReadWord(m, m.a[6] + object::kX)) {
     m.a[0] = m.a[6];
     m.a[1] = other;
   }
@@ -261,7 +256,7 @@ void KeepBothIn(M68K& m) {
 
   const uint16_t hl = ReadWord(m, leftPlayer + player::kHalfWidth);
   SetLowWord(m.d[2], hl);
-  const int16_t d = int16_t(ReadWord(m, leftPlayer + player::kX) - (hl + left));
+  const int16_t d = int16_t(ReadWord(m, leftPlayer + object::kX) - (hl + left));
   SetLowWord(m.d[0], uint16_t(d));
   if (d < 0) {
     MoveBy(m, leftPlayer, d);
@@ -272,7 +267,7 @@ void KeepBothIn(M68K& m) {
   const uint16_t hr = ReadWord(m, rightPlayer + player::kHalfWidth);
   SetLowWord(m.d[2], hr);
   const int16_t e =
-      int16_t(ReadWord(m, rightPlayer + player::kX) + hr - left - 2 * margin - kBoardWidth);
+      int16_t(ReadWord(m, rightPlayer + object::kX) + hr - left - 2 * margin - kBoardWidth);
   SetLowWord(m.d[0], uint16_t(e));
   if (e >= 0) {
     MoveBy(m, leftPlayer, e);

@@ -10,31 +10,18 @@
 #include "game/modes/wide_state.h"
 #include "game/modes/widescreen.h"
 #include "game/work_ram.h"
-#include "tests/game/game_fixture.h"
-#include "tests/support/cartridge_set.h"
+#include "tests/game/modes/modes_fixture.h"
 
 namespace velcor {
 namespace {
 
-using testing::ForgetGameLayer;
-using testing::RegisterWith;
-
 constexpr uint32_t kPanelTile = 0x1A400;
 
-class Widescreen : public testing::CartridgeSet {
+class Widescreen : public testing::ModesTest {
  protected:
   void SetUp() override {
-    CartridgeSet::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    board = std::make_unique<Machine>(set);
-    SetRam(board->workRam.data());
-    SetProgram(set.program_image.data(), set.program_image.size());
-    RegisterWith("widescreen");
-  }
-  void TearDown() override {
-    ForgetGameLayer();
-    SetRam(nullptr);
-    SetProgram(nullptr, 0);
+    ModesTest::SetUp();
+    LoadFeatures("", "widescreen");
   }
 
   void Fight(bool on = true) {
@@ -55,8 +42,6 @@ class Widescreen : public testing::CartridgeSet {
     SetRamWord(kCameraX, uint16_t(cur));
     WidescreenBeforeFrame(*board);
   }
-
-  std::unique_ptr<Machine> board;
 };
 
 TEST_F(Widescreen, TheLayoutWidensFightsWithinTheCamerasLimits) {
