@@ -47,29 +47,34 @@ class ModesProgram : public ::testing::Test {
   std::string zip_;
 };
 
-TEST_F(ModesProgram, AttractModeAndTheStageViewerRunFromTheMenu) {
-  struct Case {
-    const char* name;
-    const char* features;
-    const char* menu;              // at frame 10
-    uint16_t mode_low, mode_high;  // the game-mode word at the end
-  } cases[] = {
-      {"the intro only", "attract_show=1\n", "10:adaa", 16, 18},
-      {"the fights only", "attract_show=2\n", "10:adaa", 22, 49},
-      {"a stage by the stick", "viewer_stage=4\n", "10:addaa", 2, 2},
-      {"Infinite at speed", "viewer_stage=18\nviewer_scroll=3\n", "10:addaa", 2, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const runprogram::Result r =
-        Go(c.features, {"--frames", "3000", "--menu", c.menu, "--dump-ram", "2999:ram"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, "");
-    const uint16_t mode = RamWord("ram", kGameMode);
-    EXPECT_GE(mode, c.mode_low);
-    EXPECT_LE(mode, c.mode_high);
-  }
+struct MenuCase {
+  const char* name;
+  const char* features;
+  const char* menu;              // at frame 10
+  uint16_t mode_low, mode_high;  // the game-mode word at the end
+};
+
+class ModesFromTheMenu : public ModesProgram, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ModesFromTheMenu, Run3000Frames) {
+  const MenuCase& c = GetParam();
+  const runprogram::Result r =
+      Go(c.features, {"--frames", "3000", "--menu", c.menu, "--dump-ram", "2999:ram"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  const uint16_t mode = RamWord("ram", kGameMode);
+  EXPECT_GE(mode, c.mode_low);
+  EXPECT_LE(mode, c.mode_high);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModesFromTheMenu,
+    ::testing::Values(MenuCase{"AttractIntroOnly", "attract_show=1\n", "10:adaa", 16, 18},
+                      MenuCase{"AttractFightsOnly", "attract_show=2\n", "10:adaa", 22, 49},
+                      MenuCase{"ViewerByTheStick", "viewer_stage=4\n", "10:addaa", 2, 2},
+                      MenuCase{"ViewerInfiniteAtSpeed", "viewer_stage=18\nviewer_scroll=3\n",
+                               "10:addaa", 2, 2}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ModesProgram, WidescreenDrawsFights512PixelsWideAndTheRest384) {
   // Made-up input puts coins in, joins, chooses and fights.
