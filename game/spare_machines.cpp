@@ -58,22 +58,23 @@ struct VideoSettings {
   }
 };
 
-void Save(Machine& machine, std::vector<uint8_t>& bytes) {
+}  // namespace
+
+void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes) {
   bytes.clear();
   auto ar = Archive::Saving(bytes);
   machine.Serialize(ar);
 }
 
-void Load(Machine& machine, std::vector<uint8_t>& bytes) {
+bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
   auto ar = Archive::Loading(bytes, 0);
   machine.Serialize(ar);
+  return ar.ok;
 }
 
 size_t FramePixels(const Machine& machine) {
   return std::min(machine.picture.size(), size_t(std::max(machine.rowWidth, 0)) * kPictureLines);
 }
-
-}  // namespace
 
 void SetSpareKeeping(SpareKeeping keeping) { gKeeping = std::move(keeping); }
 
@@ -90,7 +91,7 @@ void RunSpare(Machine& machine, Spare& spare, const MachineHook& before, Made* m
   gPicture.assign(machine.picture.begin(), machine.picture.end());
 
   if (gKeeping.keep) gKeeping.keep(machine);
-  Save(machine, gLive);
+  SaveBoard(machine, gLive);
 
   const bool fresh = spare.state.empty();
   if (fresh) {
@@ -99,7 +100,7 @@ void RunSpare(Machine& machine, Spare& spare, const MachineHook& before, Made* m
     spare.ready = false;
     spare.frames = 0;
   } else {
-    Load(machine, spare.state);
+    LoadBoard(machine, spare.state);
   }
   machine.input1 = 0;
   machine.input2 = 0;
@@ -123,8 +124,8 @@ void RunSpare(Machine& machine, Spare& spare, const MachineHook& before, Made* m
   if (fresh) machine.samples.swap(gSamples);
   else machine.samples.resize(samples);
 
-  Save(machine, spare.state);
-  Load(machine, gLive);
+  SaveBoard(machine, spare.state);
+  LoadBoard(machine, gLive);
 
   std::copy(gPicture.begin(), gPicture.end(), machine.picture.begin());
   machine.input1 = input1;
@@ -149,7 +150,7 @@ void Give(Machine& machine, const Made& made) {
 }
 
 void Promote(Machine& machine, Spare& spare) {
-  if (!spare.state.empty()) Load(machine, spare.state);
+  if (!spare.state.empty()) LoadBoard(machine, spare.state);
   spare.state.clear();
   spare.ready = false;
   spare.frames = 0;

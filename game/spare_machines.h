@@ -42,6 +42,12 @@ void SetSpareKeeping(SpareKeeping keeping);
 void RunSpare(Machine& machine, Spare& spare, const MachineHook& before, Made* made,
               const MachineHook& after);
 
+// The board's state into bytes, and back; false when the bytes do not hold one.
+void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes);
+bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes);
+// The pixels of the machine's picture that the last frame drew: row width x 224.
+size_t FramePixels(const Machine& machine);
+
 // The live frame's picture, and its samples after the first keep values (which stay).
 void Take(Machine& machine, size_t keep, Made& made);
 // Puts a made frame on screen: its picture over the machine's, its samples after the machine's.

@@ -206,6 +206,8 @@ void FightPlace(void) {
   if (middle > CAMERA_RIGHT) middle = CAMERA_RIGHT;
   CAMERA_X_0 = CAMERA_X_1 = CAMERA_X_2 = CAMERA_X = middle;
   CAMERA_Y = (u16)CAMERA_HEIGHT;
+  CAMERA_LEFT_LIMIT = CAMERA_LEFT;
+  CAMERA_RIGHT_LIMIT = CAMERA_RIGHT;
   for (p = 0; p < 2; p++) {
     u32 o = OBJECT(p);
     players[p].x = Whole(o, X) - middle - 16;

@@ -52,6 +52,8 @@
 #define CAMERA_X_2 RAM16(0xFF82A8)
 #define CAMERA_X RAM16(0xFF8290)
 #define CAMERA_Y RAM16(0xFF8294)
+#define CAMERA_LEFT_LIMIT RAM16(0xFF82C4) /* how far the camera x goes each way */
+#define CAMERA_RIGHT_LIMIT RAM16(0xFF82C6)
 
 /* Character objects: player 1's at 0xFF8400, player 2's at 0xFF8800, 0x400 bytes each. */
 #define OBJECT(p) (0xFF8400 + 0x400 * (p))

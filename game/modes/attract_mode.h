@@ -16,5 +16,7 @@ bool StageViewer();
 void EndModes();
 void StartAttract(Machine& machine);
 void StartStageViewer(Machine& machine);
+// Forgets both modes without touching the board (tests).
+void ResetModes();
 
 }  // namespace velcor

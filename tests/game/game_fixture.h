@@ -11,6 +11,8 @@
 #include "game/colours/description.h"
 #include "game/game_entry.h"
 #include "game/game_state.h"
+#include "game/modes/attract_mode.h"
+#include "game/modes/widescreen.h"
 #include "game/skip_intro.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
@@ -35,6 +37,8 @@ inline void ForgetGameLayer() {
   ResetBoardSettings();
   ResetTitle();
   colours::ForgetColours();
+  ResetModes();
+  ResetWidescreen();
   SetFastForward(false);
   SetRunningAhead(false);
   SetEeprom(nullptr);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "game/hook_points.h"
+#include "game/modes/attract_mode.h"
+#include "game/modes/widescreen.h"
+#include "game/training/training_mode.h"
 #include "game/names.h"
 #include "runtime/state/archive.h"
 #include "shared/feature_list.h"
@@ -32,11 +35,20 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     const char* page;
     int32_t flags;
     size_t choices;
+    const char* first = "As the board is set";
   } expected[] = {
-      {"model_character", "Model viewer", 0, 24}, {"model_background", "Model viewer", 0, 20},
-      {"model_foreground", "Model viewer", 0, 2}, {"model_size", "Model viewer", 0, 13},
-      {"model_animation", "Model viewer", 0, 769}, {"model_speed", "Model viewer", 0, 4},
-      {"model_repeat", "Model viewer", 0, 11},  {"model_all", "Model viewer", 0, 0},
+      {"attract_show", "Attract mode", 0, 3, "Everything"},
+      {"viewer_stage", "Stage viewer", 0, 19, "Stage 1"},
+      {"viewer_scroll", "Stage viewer", 0, 4, "With the stick"},
+      {"viewer_music", "Stage viewer", 0, 21, "The stage's own"},
+      {"model_character", "Model viewer", 0, 24, "Character 1"},
+      {"model_background", "Model viewer", 0, 20, "Stage 1"},
+      {"model_foreground", "Model viewer", 0, 2, "In front"},
+      {"model_size", "Model viewer", 0, 13, "1x"},
+      {"model_animation", "Model viewer", 0, 769, "Standing (you control it)"},
+      {"model_speed", "Model viewer", 0, 4, "Full"},
+      {"model_repeat", "Model viewer", 0, 11, "At once"},
+      {"model_all", "Model viewer", 0, 0},
       {"board_difficulty", "Board", 0, 9}, {"board_damage", "Board", 0, 5},
       {"board_timer", "Board", 0, 5},      {"board_speed", "Board", 0, 6},
       {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
@@ -48,6 +60,8 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
       {"full_gauge_2", "Cheats", 0, 0},    {"infinite_time", "Cheats", 0, 0},
       {"fixed_damage", "Training mode", recomp::kFeatureTrainingAid, 0},
       {"no_stun", "Cheats", 0, 0},         {"no_stun_2", "Cheats", 0, 0},
+      {"widescreen", "Display", recomp::kFeatureLauncherToggle, 0},
+      {"widescreen_walls", "Display", 0, 0},
       {"skip_intro", "Game", 0, 0},
   };
   const std::vector<GameFeature>& features = TheGame().features;
@@ -58,19 +72,42 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     EXPECT_STREQ(features[i].page, expected[i].page);
     EXPECT_EQ(features[i].flags, expected[i].flags);
     EXPECT_EQ(features[i].choices.size(), expected[i].choices);
-    if (!features[i].choices.empty() && features[i].page == std::string("Board")) {
-      EXPECT_STREQ(features[i].choices[0], "As the board is set");
+    if (!features[i].choices.empty()) {
+      EXPECT_STREQ(features[i].choices[0], expected[i].first);
     }
   }
-  ASSERT_EQ(TheGame().pages.size(), 3u);
-  EXPECT_STREQ(TheGame().pages[0].name, "Model viewer");
-  EXPECT_STREQ(TheGame().pages[0].parent, "Alternative modes");
-  EXPECT_STREQ(TheGame().pages[1].name, "Board");
-  EXPECT_STREQ(TheGame().pages[1].parent, "");
-  EXPECT_FALSE(TheGame().pages[1].first_page_link);
-  EXPECT_STREQ(TheGame().pages[2].name, "Colour editor");
-  EXPECT_STREQ(TheGame().pages[2].parent, "Alternative modes");
-  EXPECT_FALSE(TheGame().pages[2].first_page_link);
+  EXPECT_STREQ(features[1].choices[17], "Stage 18");
+  EXPECT_STREQ(features[1].choices[18], "Infinite");
+  EXPECT_STREQ(features[3].choices[19], "Character select");
+  EXPECT_STREQ(features[3].choices[20], "Versus");
+
+  struct Page {
+    const char* name;
+    const char* parent;
+    bool link;
+  } pages[] = {{"Alternative modes", "", true}, {"Training mode", "Alternative modes", false},
+               {"Dummy", "Training mode", false},  {"Attract mode", "Alternative modes", false},
+               {"Stage viewer", "Alternative modes", false}, {"Model viewer", "Alternative modes", false},
+               {"Board", "", false}, {"Colour editor", "Alternative modes", false}};
+  ASSERT_EQ(TheGame().pages.size(), std::size(pages));
+  for (size_t i = 0; i < std::size(pages); ++i) {
+    EXPECT_STREQ(TheGame().pages[i].name, pages[i].name);
+    EXPECT_STREQ(TheGame().pages[i].parent, pages[i].parent);
+    EXPECT_EQ(TheGame().pages[i].first_page_link, pages[i].link);
+  }
+
+  // The modes' actions come first, each labelled "Start" with no command key.
+  const std::vector<GameAction>& actions = TheGame().actions;
+  ASSERT_GE(actions.size(), 3u);
+  const char* keys[] = {"training_start", "attract_start", "viewer_start"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_STREQ(actions[i].key, keys[i]);
+    EXPECT_STREQ(actions[i].label, "Start");
+    EXPECT_EQ(actions[i].command_key, 0);
+  }
+  EXPECT_EQ(actions[0].run, StartTraining);
+  EXPECT_EQ(actions[1].run, StartAttract);
+  EXPECT_EQ(actions[2].run, StartStageViewer);
 }
 
 TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
@@ -80,13 +117,17 @@ TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
   EXPECT_EQ(game.after_frame, GameFrame);
   EXPECT_EQ(game.busy, GameBusy);
   EXPECT_EQ(game.state, GameState);
-  EXPECT_EQ(game.picture_width, nullptr);
+  EXPECT_EQ(game.picture_width, WidescreenWidth);
   EXPECT_FALSE(GameBusy());
   EXPECT_FALSE(GameTrainingOn());
+  // Section MODE: its tag, the 48 bytes of no mode (direction +1), no snapshot.
   std::vector<uint8_t> bytes;
   Archive saving = Archive::Saving(bytes);
   GameState(saving);
-  EXPECT_TRUE(bytes.empty());
+  std::vector<uint8_t> expected = {'E', 'D', 'O', 'M'};
+  expected.resize(4 + 48 + 8);
+  expected[4 + 20] = 1;
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
@@ -116,7 +157,8 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
                                    "PlayerFighting", "QuickRecovery", "HeldInThrow",
                                    "ControlEight", "Standing", "Crouching", "Walking", "Jumping",
                                    "Turning", "Attacking", "Guarding", "SpecialMove",
-                                   "Stunned", "PlayerStep"}));
+                                   "Stunned", "PlayerStep", "CameraAcross", "CameraUp", "KeepIn",
+                                   "KeepBothIn"}));
 }
 
 TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
@@ -169,13 +211,14 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
     at = end == std::string::npos ? text.size() : end + 1;
   }
   const std::vector<std::string> expected = {
+      "attract_show", "viewer_stage", "viewer_scroll", "viewer_music",
       "model_character", "model_background", "model_foreground", "model_size",
       "model_animation", "model_speed", "model_repeat", "model_all",
       "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
       "board_event", "board_automatic", "board_continue", "board_demo_sound", "custom_colours",
       "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
-      "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
+      "fixed_damage", "no_stun", "no_stun_2", "widescreen_walls", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
   EXPECT_EQ(keys, expected);
   EXPECT_NE(text.find("skip_intro\tGame\t0\tStraight to the title\tWhen the game starts, and "
                       "when it is reset, goes straight to the title: the board's memory test, "

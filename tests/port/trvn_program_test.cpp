@@ -558,8 +558,9 @@ TEST_F(CartridgeRun, MenuScriptWritesTheEnlargedPicture) {
 }
 
 TEST_F(CartridgeRun, MenuScriptSavesInTheChosenSlot) {
-  // Down twice to the slot, right to slot 2, up twice to Save state, confirm.
-  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:ddruua"}).code, 0);
+  // Down past the link to the alternative modes and twice more to the slot, right to slot 2,
+  // up twice to Save state, confirm.
+  EXPECT_EQ(Go({"--frames", "20", "--menu", "10:dddruua"}).code, 0);
   EXPECT_TRUE(std::filesystem::exists(folder_.path() / "state2.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "state1.bin"));
 }
