@@ -76,52 +76,121 @@ struct Pea {
   }
 };
 
-// MOVEM registers to memory; SZ 1 words, 2 longs.
+// The work-RAM offset of the block of bytes (at most 64) at an even address when the whole
+// block lies in work RAM: then each access inside it is a plain one there.
+VELCOR_ALWAYS_INLINE bool BlockInWorkRam(uint32_t address, uint32_t bytes, uint32_t& offset) {
+  const uint32_t a = address & 0xFFFFFF;
+  offset = a - 0xFF0000u;
+  return !(a & 1) && offset <= 0x10000u - bytes;
+}
+
+// Register i of a MOVEM list: D0-D7, then A0-A7.
+VELCOR_ALWAYS_INLINE uint32_t& ListRegister(M68K& m, unsigned i) { return (i < 8 ? m.d : m.a)[i & 7]; }
+
+// One element of a MOVEM at a work-RAM offset.
+template <int SZ>
+VELCOR_ALWAYS_INLINE void PutRam(uint8_t* ram, uint32_t offset, uint32_t value) {
+  if constexpr (SZ == 2) {
+    const uint32_t v = __builtin_bswap32(value);
+    std::memcpy(ram + offset, &v, 4);
+  } else {
+    const uint16_t v = __builtin_bswap16(uint16_t(value));
+    std::memcpy(ram + offset, &v, 2);
+  }
+}
+
+// A word element is sign-extended.
+template <int SZ>
+VELCOR_ALWAYS_INLINE uint32_t GetRam(const uint8_t* ram, uint32_t offset) {
+  if constexpr (SZ == 2) {
+    uint32_t v;
+    std::memcpy(&v, ram + offset, 4);
+    return __builtin_bswap32(v);
+  } else {
+    return uint32_t(int32_t(int16_t(native::BigEndian16(ram + offset))));
+  }
+}
+
+// MOVEM registers to memory; SZ 1 words, 2 longs. Answers the number of registers and leaves the
+// address past the last one moved (below it for MI 4, -(An)).
+template <int MI, int SZ>
+[[gnu::noinline]] unsigned MovemOut(M68K& m, unsigned list, uint32_t& address) {
+  constexpr uint32_t step = SZ == 2 ? 4 : 2;
+  unsigned count = 0;
+  for (unsigned bits = list; bits; bits &= bits - 1, ++count) {
+    if constexpr (MI == 4) {
+      address -= step;
+      WriteData<SZ>(m, address, ListRegister(m, 15 - unsigned(std::countr_zero(bits))));
+    } else {
+      WriteData<SZ>(m, address, ListRegister(m, unsigned(std::countr_zero(bits))));
+      address += step;
+    }
+  }
+  return count;
+}
+
+// MOVEM memory to registers, likewise.
+template <int MI, int SZ>
+[[gnu::noinline]] unsigned MovemIn(M68K& m, unsigned list, uint32_t& address) {
+  constexpr uint32_t step = SZ == 2 ? 4 : 2;
+  unsigned count = 0;
+  for (unsigned bits = list; bits; bits &= bits - 1, address += step, ++count) {
+    uint32_t value = (MI == 9 || MI == 10) ? ReadProgramData<SZ>(m, address) : ReadData<SZ>(m, address);
+    if constexpr (SZ == 1) value = uint32_t(int32_t(int16_t(value)));
+    ListRegister(m, unsigned(std::countr_zero(bits))) = value;
+  }
+  return count;
+}
+
+// MOVEM registers to memory. When the room that a full list would take lies in work RAM and no
+// --watch range is set, the registers are stored there directly.
 template <int MI, int SZ>
 struct MovemToMemory {
   static Next Run(M68K& m, uint16_t op, uint32_t pc) {
-    uint16_t list = FetchWord(m, pc);
-    unsigned ry = op & 7;
+    const unsigned list = FetchWord(m, pc);
+    const unsigned ry = op & 7;
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
+    uint32_t address = MI == 4 || MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, pc, ry).value;
+    const uint32_t room = MI == 4 ? address - 16 * step : address;
     unsigned count = 0;
-    if constexpr (MI == 4) {
-      uint32_t address = m.a[ry];
-      for (unsigned bits = list; bits; bits &= bits - 1) {
-        unsigned r = 15 - unsigned(std::countr_zero(bits));
-        address -= step;
-        WriteData<SZ>(m, address, r < 8 ? m.d[r] : m.a[r - 8]);
-        ++count;
+    uint32_t offset;
+    if (m.watchFirst > m.watchLast && BlockInWorkRam(room, 16 * step, offset)) [[likely]] {
+      uint8_t* const ram = m.workRam;
+      for (unsigned bits = list; bits; bits &= bits - 1, ++count) {
+        if constexpr (MI == 4) {
+          PutRam<SZ>(ram, offset + 16 * step - (count + 1) * step,
+                     ListRegister(m, 15 - unsigned(std::countr_zero(bits))));
+        } else {
+          PutRam<SZ>(ram, offset + count * step, ListRegister(m, unsigned(std::countr_zero(bits))));
+        }
       }
-      m.a[ry] = address;
+      address = MI == 4 ? address - count * step : address + count * step;
     } else {
-      uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, pc, ry).value;
-      for (unsigned bits = list; bits; bits &= bits - 1) {
-        unsigned i = unsigned(std::countr_zero(bits));
-        WriteData<SZ>(m, address, i < 8 ? m.d[i] : m.a[i - 8]);
-        address += step;
-        ++count;
-      }
-      if constexpr (MI == 3) m.a[ry] = address;
+      count = MovemOut<MI, SZ>(m, list, address);
     }
+    if constexpr (MI == 4 || MI == 3) m.a[ry] = address;
     return {pc, count * (SZ == 2 ? 8 : 4) + kMovemToMemory[MI]};
   }
 };
 
+// MOVEM memory to registers; when the room that a full list would take lies in work RAM, the
+// registers are read there directly.
 template <int MI, int SZ>
 struct MovemToRegisters {
   static Next Run(M68K& m, uint16_t op, uint32_t pc) {
-    uint16_t list = FetchWord(m, pc);
-    unsigned ry = op & 7;
+    const unsigned list = FetchWord(m, pc);
+    const unsigned ry = op & 7;
     constexpr uint32_t step = SZ == 2 ? 4 : 2;
     uint32_t address = MI == 3 ? m.a[ry] : LocateT<MI, SZ>(m, pc, ry).value;
     unsigned count = 0;
-    for (unsigned bits = list; bits; bits &= bits - 1) {
-      unsigned i = unsigned(std::countr_zero(bits));
-      uint32_t value = (MI == 9 || MI == 10) ? ReadProgramData<SZ>(m, address) : ReadData<SZ>(m, address);
-      if constexpr (SZ == 1) value = uint32_t(int32_t(int16_t(value)));
-      (i < 8 ? m.d[i] : m.a[i - 8]) = value;
-      address += step;
-      ++count;
+    uint32_t offset;
+    if (!(MI == 9 || MI == 10) && BlockInWorkRam(address, 16 * step, offset)) [[likely]] {
+      const uint8_t* const ram = m.workRam;
+      for (unsigned bits = list; bits; bits &= bits - 1, ++count)
+        ListRegister(m, unsigned(std::countr_zero(bits))) = GetRam<SZ>(ram, offset + count * step);
+      address += count * step;
+    } else {
+      count = MovemIn<MI, SZ>(m, list, address);
     }
     if constexpr (MI == 3) m.a[ry] = address;
     return {pc, count * (SZ == 2 ? 8 : 4) + kMovemToRegisters[MI]};

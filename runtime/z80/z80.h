@@ -114,11 +114,21 @@ struct Z80 {
     uint8_t lo = Rd(pc);
     return uint16_t(lo | Rd(uint16_t(pc + 1)) << 8);
   }
+  // Both bytes of a word inside one plain page take one page look-up.
   VELCOR_ALWAYS_INLINE uint16_t Read16(uint16_t address) {
+    const unsigned at = address & 0xFFF;
+    const uint8_t* page = readPages[address >> 12];
+    if (page && at != 0xFFF) [[likely]] return uint16_t(page[at] | page[at + 1] << 8);
     uint8_t lo = Rd(address);
     return uint16_t(lo | Rd(uint16_t(address + 1)) << 8);
   }
   VELCOR_ALWAYS_INLINE void Write16(uint16_t address, uint16_t value) {
+    const unsigned at = address & 0xFFF;
+    if (uint8_t* page = writePages[address >> 12]; page && at != 0xFFF) [[likely]] {
+      page[at] = uint8_t(value);
+      page[at + 1] = uint8_t(value >> 8);
+      return;
+    }
     Wr(address, uint8_t(value));
     Wr(uint16_t(address + 1), uint8_t(value >> 8));
   }

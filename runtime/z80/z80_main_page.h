@@ -95,10 +95,9 @@ VELCOR_ALWAYS_INLINE void SetPair(Z80& z, uint16_t v) {
 VELCOR_ALWAYS_INLINE uint8_t Next8(Z80& z, uint16_t& pc) { return z.Rd(pc++); }
 
 VELCOR_ALWAYS_INLINE uint16_t Next16(Z80& z, uint16_t& pc) {
-  const uint8_t lo = z.Rd(pc);
-  const uint8_t hi = z.Rd(uint16_t(pc + 1));
+  const uint16_t value = z.Read16(pc);
   pc = uint16_t(pc + 2);
-  return uint16_t(lo | hi << 8);
+  return value;
 }
 
 // A write; the bus sees the PC as it stands (the sound check records it).
@@ -112,6 +111,12 @@ VELCOR_ALWAYS_INLINE void Put(Z80& z, uint16_t pc, uint16_t address, uint8_t val
 }
 
 VELCOR_ALWAYS_INLINE void Put16(Z80& z, uint16_t pc, uint16_t address, uint16_t value) {
+  const unsigned at = address & 0xFFF;
+  if (uint8_t* page = z.writePages[address >> 12]; page && at != 0xFFF) [[likely]] {
+    page[at] = uint8_t(value);
+    page[at + 1] = uint8_t(value >> 8);
+    return;
+  }
   Put(z, pc, address, uint8_t(value));
   Put(z, pc, uint16_t(address + 1), uint8_t(value >> 8));
 }

@@ -86,7 +86,9 @@ template <Z80::Mode kMode>
   uint16_t pc = pcInOut;
   uint64_t cycles = cyclesInOut;
   uint64_t count = 0;
-  uint8_t r = z.R;  // R too stays in a register, and is stored where an instruction sees it
+  // R is counted with the instructions: it is rBase + count once an instruction has begun
+  // (count + 1 while it runs), stored where an instruction sees it.
+  uint8_t rBase = z.R;
 #define VELCOR_Z80_LABELS(h)                                                                    \
   &&op_##h##0, &&op_##h##1, &&op_##h##2, &&op_##h##3, &&op_##h##4, &&op_##h##5, &&op_##h##6,    \
       &&op_##h##7, &&op_##h##8, &&op_##h##9, &&op_##h##A, &&op_##h##B, &&op_##h##C, &&op_##h##D, \
@@ -99,13 +101,12 @@ template <Z80::Mode kMode>
 #undef VELCOR_Z80_LABELS
 #define VELCOR_Z80_NEXT()        \
   z.cycles = cycles;             \
-  ++r;                           \
   goto* kOpcodes[FetchOpcode(z, pc)]
 #define VELCOR_Z80_OPCODE(h, l)                                                       \
   op_##h##l : {                                                                       \
-    if (SeesR(0x##h##l)) z.R = r;                                                     \
+    if (SeesR(0x##h##l)) z.R = uint8_t(rBase + count + 1);                            \
     const Z80Next next = z80main::Handle<0, 0x##h##l>(z, uint16_t(pc + 1));          \
-    if (SeesR(0x##h##l)) r = z.R;                                                     \
+    if (SeesR(0x##h##l)) rBase = uint8_t(z.R - count - 1);                            \
     pc = uint16_t(next.pc);                                                           \
     cycles += next.cycles;                                                            \
     ++count;                                                                          \
@@ -133,7 +134,7 @@ template <Z80::Mode kMode>
 #undef VELCOR_Z80_OPCODE
 #undef VELCOR_Z80_NEXT
 done:
-  z.R = r;
+  z.R = uint8_t(rBase + count);
   pcInOut = pc;
   cyclesInOut = cycles;
   return count;

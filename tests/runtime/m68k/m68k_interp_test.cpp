@@ -256,6 +256,47 @@ TEST(M68KInstructions, StacksAndAddressRegisters) {
   }
 }
 
+// MOVEM moves a list in work RAM directly when the room for a full list lies there; the ends of
+// work RAM, the 24-bit wrap, odd addresses and a --watch range take the access-by-access way.
+// Both must leave the same memory, registers and cycles.
+TEST(M68KInstructions, MovemInAndOutOfWorkRam) {
+  struct Case {
+    const char* name;
+    uint32_t stack;  // A7 before MOVEM.L D1-D7/A0-A6,-(A7)
+    bool watch;
+  } cases[] = {
+      {"inside work RAM", 0xFF8000, false},
+      {"list ending at the start of work RAM", 0xFF0038, false},
+      {"list at the very top of work RAM", 0x1000000, false},
+      {"list crossing the 24-bit wrap", 0x000010, false},
+      {"below work RAM", 0x004000, false},
+      {"odd address", 0xFF8001, false},
+      {"inside work RAM with a watch range", 0xFF8000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneInstruction r({0x48E7, 0x7FFE, 0x4CDF, 0x7FFE});  // MOVEM.L out, then back in
+    M68KFixture& f = r.f;
+    for (int i = 1; i < 8; ++i) f.m.d[i] = 0x11111111u * uint32_t(i);
+    for (int i = 0; i < 7; ++i) f.m.a[i] = 0xA0000000u + uint32_t(i);
+    f.m.a[7] = c.stack;
+    if (c.watch) f.m.watchFirst = f.m.watchLast = 0xFFFFFF;  // set, but never met
+    EXPECT_EQ(f.Run(), 8u + 14 * 8);
+    const uint32_t low = c.stack - 14 * 4;
+    EXPECT_EQ(f.m.a[7], low);
+    const uint32_t even = low & ~1u;
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(f.Peek32(even + 4 * uint32_t(i - 1)), f.m.d[i]) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(f.Peek32(even + 28 + 4 * uint32_t(i)), f.m.a[i]) << i;
+    const uint32_t d3 = f.m.d[3], a4 = f.m.a[4];
+    for (int i = 1; i < 8; ++i) f.m.d[i] = 0;
+    for (int i = 0; i < 7; ++i) f.m.a[i] = 0;
+    EXPECT_EQ(f.Run(), 12u + 14 * 8);
+    EXPECT_EQ(f.m.a[7], c.stack);
+    EXPECT_EQ(f.m.d[3], d3);
+    EXPECT_EQ(f.m.a[4], a4);
+  }
+}
+
 TEST(M68KInstructions, ArithmeticResults) {
   struct Case {
     const char* name;

@@ -1,6 +1,8 @@
 // The Z80 run loop without translated code: target, EI delay, interrupts and HALT.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/m68k/m68k.h"
 #include "runtime/z80/z80.h"
 #include "support/flat_z80_bus.h"
@@ -155,6 +157,48 @@ TEST(Z80RunLoop, EveryModeEndsAsTurnByTurn) {
     }
     EXPECT_GT(fast.z.C, 3);  // interrupts were taken
   }
+}
+
+// Plain pages are read and written directly; a word that crosses into a page the bus serves
+// goes byte by byte, so the bus sees exactly its own byte. R counts every instruction of the
+// loop, prefixed ones twice.
+TEST(Z80RunLoop, WordsAcrossPagesAndTheRefreshCounter) {
+  struct LoggingBus : testing::FlatZ80Bus {
+    std::vector<uint16_t> reads, writes;
+    uint8_t Read(uint16_t address) override {
+      reads.push_back(address);
+      return FlatZ80Bus::Read(address);
+    }
+    void Write(uint16_t address, uint8_t value) override {
+      writes.push_back(address);
+      FlatZ80Bus::Write(address, value);
+    }
+  } bus;
+  const uint8_t program[] = {
+      0x21, 0x34, 0x12,        // LD HL,0x1234
+      0x22, 0xFF, 0xEF,        // LD (0xEFFF),HL: the high byte goes to the bus
+      0x2A, 0xFF, 0x0F,        // LD HL,(0x0FFF): across two plain pages
+      0xED, 0x5B, 0xFF, 0xEF,  // LD DE,(0xEFFF): the high byte comes from the bus
+      0xED, 0x5F,              // LD A,R
+  };
+  bus.Load(0, program, sizeof program);
+  bus.memory[0x0FFF] = 0xCD;
+  bus.memory[0x1000] = 0xAB;
+  Z80 z;
+  bus.Attach(z);
+  for (int page = 0; page < 15; ++page)
+    z.readPages[page] = z.writePages[page] = bus.memory.data() + page * 0x1000;
+  z.Run(10 + 16 + 16 + 20 + 9, Z80::Mode::Interp);
+  EXPECT_EQ(z.PC, sizeof program);
+  EXPECT_EQ(bus.memory[0xEFFF], 0x34);
+  EXPECT_EQ(bus.memory[0xF000], 0x12);
+  EXPECT_EQ(bus.writes, std::vector<uint16_t>{0xF000});
+  EXPECT_EQ(bus.reads, std::vector<uint16_t>{0xF000});
+  EXPECT_EQ(z.H << 8 | z.L, 0xABCD);
+  EXPECT_EQ(z.D << 8 | z.E, 0x1234);
+  EXPECT_EQ(z.A, 7);  // three plain instructions, then two prefixed ones
+  EXPECT_EQ(z.R, 7);
+  EXPECT_EQ(z.interpreted, 5u);
 }
 
 TEST(RunLoopDeathTest, CheckModeIsRefused) {
