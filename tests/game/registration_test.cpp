@@ -33,6 +33,10 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     int32_t flags;
     size_t choices;
   } expected[] = {
+      {"survival_best", "Survival", 0, 100},  {"ringout_best", "Ring out", 0, 100},
+      {"endless_one", "Endless battle", 0, 19}, {"endless_two", "Endless battle", 0, 19},
+      {"endless_stage", "Endless battle", 0, 20}, {"endless_shuffle", "Endless battle", 0, 5},
+      {"endless_scroll", "Endless battle", 0, 3},
       {"board_difficulty", "Board", 0, 9}, {"board_damage", "Board", 0, 5},
       {"board_timer", "Board", 0, 5},      {"board_speed", "Board", 0, 6},
       {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
@@ -53,14 +57,36 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     EXPECT_STREQ(features[i].page, expected[i].page);
     EXPECT_EQ(features[i].flags, expected[i].flags);
     EXPECT_EQ(features[i].choices.size(), expected[i].choices);
-    if (!features[i].choices.empty()) {
+    if (std::string(features[i].page) == "Board") {
       EXPECT_STREQ(features[i].choices[0], "As the board is set");
     }
   }
-  ASSERT_EQ(TheGame().pages.size(), 1u);
-  EXPECT_STREQ(TheGame().pages[0].name, "Board");
-  EXPECT_STREQ(TheGame().pages[0].parent, "");
-  EXPECT_FALSE(TheGame().pages[0].first_page_link);
+  struct Page {
+    const char* name;
+    const char* parent;
+  } pages[] = {{"Survival", "Alternative modes"},
+               {"Endless battle", "Alternative modes"},
+               {"Ring out", "Alternative modes"},
+               {"Board", ""}};
+  ASSERT_EQ(TheGame().pages.size(), std::size(pages));
+  for (size_t i = 0; i < std::size(pages); ++i) {
+    EXPECT_STREQ(TheGame().pages[i].name, pages[i].name);
+    EXPECT_STREQ(TheGame().pages[i].parent, pages[i].parent);
+    EXPECT_FALSE(TheGame().pages[i].first_page_link);
+  }
+  const char* const actions[] = {"survival_start", "ringout_start", "endless_start"};
+  ASSERT_EQ(TheGame().actions.size(), std::size(actions));
+  for (size_t i = 0; i < std::size(actions); ++i) {
+    EXPECT_STREQ(TheGame().actions[i].key, actions[i]);
+    EXPECT_STREQ(TheGame().actions[i].label, "Start");
+    EXPECT_EQ(TheGame().actions[i].command_key, 0);
+  }
+  // The choices of the best counts, and of the fighters and stages of endless battle.
+  EXPECT_STREQ(features[0].choices[99], "99");
+  EXPECT_STREQ(features[2].choices[0], "Random");
+  EXPECT_STREQ(features[2].choices[18], "Character 18");
+  EXPECT_STREQ(features[4].choices[1], "Scroll");
+  EXPECT_STREQ(features[4].choices[19], "Stage 18");
 }
 
 TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
@@ -73,10 +99,12 @@ TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
   EXPECT_EQ(game.picture_width, nullptr);
   EXPECT_FALSE(GameBusy());
   EXPECT_FALSE(GameTrainingOn());
+  // The battle modes' section, with no mode running.
   std::vector<uint8_t> bytes;
   Archive saving = Archive::Saving(bytes);
   GameState(saving);
-  EXPECT_TRUE(bytes.empty());
+  ASSERT_EQ(bytes.size(), 4u + 120u + 4u * 13u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "TTAB");
 }
 
 TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
@@ -152,7 +180,8 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
     at = end == std::string::npos ? text.size() : end + 1;
   }
   const std::vector<std::string> expected = {
-      "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
+      "survival_best", "ringout_best", "endless_one", "endless_two", "endless_stage",
+      "endless_shuffle", "endless_scroll", "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
       "board_event", "board_automatic", "board_continue", "board_demo_sound", "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
       "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
