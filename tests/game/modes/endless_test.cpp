@@ -132,6 +132,25 @@ TEST_F(Endless, OneStageHidesThePanelAndAShuffleShowsOnlyTheFightersLive) {
   }
 }
 
+TEST_F(Endless, AFastScrollCarriesEverythingInUseAPixelAFrame) {
+  Features("endless_stage=1,endless_scroll=2");
+  ToFight(1, 2);
+  EXPECT_EQ(R().stageKind, kScroll);
+  const uint32_t last = kThrownSlots + 15 * kSlotSize;
+  for (uint32_t object : {kPlayer1, kCharacter4, last, last - kSlotSize}) {
+    SetRamByte(object, object != last - kSlotSize);  // in use, but for one slot
+    SetRamWord(object + object::kX, 300);
+    SetRamWord(object + object::kX + 2, 0x8000);
+  }
+  BattleBeforeFrame(*board);
+  EXPECT_EQ(CameraAt().x, 448);
+  for (uint32_t object : {kPlayer1, kCharacter4, last}) {
+    EXPECT_EQ(RamWord(object + object::kX), 299) << std::hex << object;
+    EXPECT_EQ(RamWord(object + object::kX + 2), 0x8000);
+  }
+  EXPECT_EQ(RamWord(last - kSlotSize + object::kX), 300);
+}
+
 TEST(FightersOnly, ShowsTheFightersPalettesOutsideThePanel) {
   struct Case {
     uint32_t tile;
