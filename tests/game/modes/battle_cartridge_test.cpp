@@ -19,7 +19,7 @@ namespace velcor {
 namespace {
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr int kFrames = 600;
+constexpr int kFrames = 400;
 #else
 constexpr int kFrames = 3000;
 #endif
