@@ -17,8 +17,11 @@ bool BattleNoClock();     // endless battle and ring out: the round clock stands
 bool BattleNoKnockOut();  // ring out
 // Ends a running battle mode; nothing when none runs.
 void EndBattle();
-// Common start of the three modes (1 survival, 2 ring out, 3 endless battle).
+// Common start of the three modes (1 survival, 2 endless battle, 3 ring out).
 void StartBattle(Machine& machine, int mode);
+void StartSurvival(Machine& machine);
+void StartEndless(Machine& machine);
+void StartRingOut(Machine& machine);
 // Whether ring out lets the player object out past the picture's edge.
 bool RingOutLetsOut(uint32_t object);
 

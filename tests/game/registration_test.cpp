@@ -41,6 +41,13 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
       {"viewer_stage", "Stage viewer", 0, 19, "Stage 1"},
       {"viewer_scroll", "Stage viewer", 0, 4, "With the stick"},
       {"viewer_music", "Stage viewer", 0, 21, "The stage's own"},
+      {"survival_best", "Survival", 0, 100, "0"},
+      {"ringout_best", "Ring out", 0, 100, "0"},
+      {"endless_one", "Endless battle", 0, 19, "Random"},
+      {"endless_two", "Endless battle", 0, 19, "Random"},
+      {"endless_stage", "Endless battle", 0, 20, "Shuffle"},
+      {"endless_shuffle", "Endless battle", 0, 5, "1 minute"},
+      {"endless_scroll", "Endless battle", 0, 3, "Slow"},
       {"model_character", "Model viewer", 0, 24, "Character 1"},
       {"model_background", "Model viewer", 0, 20, "Stage 1"},
       {"model_foreground", "Model viewer", 0, 2, "In front"},
@@ -80,6 +87,11 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
   EXPECT_STREQ(features[1].choices[18], "Infinite");
   EXPECT_STREQ(features[3].choices[19], "Character select");
   EXPECT_STREQ(features[3].choices[20], "Versus");
+  // The choices of the best counts, and of the fighters and stages of endless battle.
+  EXPECT_STREQ(features[4].choices[99], "99");
+  EXPECT_STREQ(features[6].choices[18], "Character 18");
+  EXPECT_STREQ(features[8].choices[1], "Scroll");
+  EXPECT_STREQ(features[8].choices[19], "Stage 18");
 
   struct Page {
     const char* name;
@@ -87,7 +99,9 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     bool link;
   } pages[] = {{"Alternative modes", "", true}, {"Training mode", "Alternative modes", false},
                {"Dummy", "Training mode", false},  {"Attract mode", "Alternative modes", false},
-               {"Stage viewer", "Alternative modes", false}, {"Model viewer", "Alternative modes", false},
+               {"Stage viewer", "Alternative modes", false}, {"Survival", "Alternative modes", false},
+               {"Endless battle", "Alternative modes", false}, {"Ring out", "Alternative modes", false},
+               {"Model viewer", "Alternative modes", false},
                {"Board", "", false}, {"Colour editor", "Alternative modes", false}};
   ASSERT_EQ(TheGame().pages.size(), std::size(pages));
   for (size_t i = 0; i < std::size(pages); ++i) {
@@ -98,9 +112,10 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
 
   // The modes' actions come first, each labelled "Start" with no command key.
   const std::vector<GameAction>& actions = TheGame().actions;
-  ASSERT_GE(actions.size(), 3u);
-  const char* keys[] = {"training_start", "attract_start", "viewer_start"};
-  for (size_t i = 0; i < 3; ++i) {
+  const char* keys[] = {"training_start", "attract_start", "viewer_start",
+                        "survival_start", "ringout_start", "endless_start"};
+  ASSERT_GE(actions.size(), std::size(keys));
+  for (size_t i = 0; i < std::size(keys); ++i) {
     EXPECT_STREQ(actions[i].key, keys[i]);
     EXPECT_STREQ(actions[i].label, "Start");
     EXPECT_EQ(actions[i].command_key, 0);
@@ -120,14 +135,20 @@ TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
   EXPECT_EQ(game.picture_width, WidescreenWidth);
   EXPECT_FALSE(GameBusy());
   EXPECT_FALSE(GameTrainingOn());
-  // Section MODE: its tag, the 48 bytes of no mode (direction +1), no snapshot.
+  // Section MODE: its tag, the 48 bytes of no mode (direction +1), no snapshot; then the battle
+  // modes' section with no mode running.
   std::vector<uint8_t> bytes;
   Archive saving = Archive::Saving(bytes);
   GameState(saving);
   std::vector<uint8_t> expected = {'E', 'D', 'O', 'M'};
   expected.resize(4 + 48 + 8);
   expected[4 + 20] = 1;
-  EXPECT_EQ(bytes, expected);
+  ASSERT_EQ(bytes.size(), expected.size() + 4u + 120u + 4u * 13u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(expected.size())),
+            expected);
+  EXPECT_EQ(std::string(bytes.begin() + ptrdiff_t(expected.size()),
+                        bytes.begin() + ptrdiff_t(expected.size()) + 4),
+            "TTAB");
 }
 
 TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
@@ -212,6 +233,8 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
   }
   const std::vector<std::string> expected = {
       "attract_show", "viewer_stage", "viewer_scroll", "viewer_music",
+      "survival_best", "ringout_best", "endless_one", "endless_two", "endless_stage",
+      "endless_shuffle", "endless_scroll",
       "model_character", "model_background", "model_foreground", "model_size",
       "model_animation", "model_speed", "model_repeat", "model_all",
       "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
