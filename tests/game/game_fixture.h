@@ -11,6 +11,8 @@
 #include "game/game_entry.h"
 #include "game/game_state.h"
 #include "game/skip_intro.h"
+#include "game/training/dummy.h"
+#include "game/training/training_state.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_memory.h"
@@ -36,6 +38,8 @@ inline void ForgetGameLayer() {
   SetFastForward(false);
   SetRunningAhead(false);
   SetEeprom(nullptr);
+  fight::TheDummy() = fight::Dummy{};
+  Training() = TrainingRecord{};
 }
 
 // Reaches the game's routine at address as a JSR would, through the hook table.
