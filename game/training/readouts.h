@@ -33,7 +33,7 @@ void CountersFrame();
 // Player 0 or 1's combo readout under its bar, with the stun text beside it.
 void ComboReadout(int player, std::vector<HudLine>& lines, const std::string& stun);
 // Player 0 or 1's input word of this frame into the history; its readout when shown.
-void PushInput(int player, uint16_t word, bool facingLeft);
+void PushInput(int player, bool facingLeft);
 void InputReadout(int player, std::vector<HudLine>& lines);
 // The frame data's lines and its meter's boxes.
 void FrameDataReadout(std::vector<HudLine>& lines, std::vector<HudBox>& boxes);

@@ -27,7 +27,6 @@ constexpr uint32_t kPlayers[] = {0xFF8400, 0xFF8800};
 constexpr uint32_t kChoosing = 0xFF80AC;  // byte: bit 0 player 1 has chosen, bit 1 player 2
 constexpr uint32_t kCameraX = 0xFF8290;   // signed words
 constexpr uint32_t kCameraY = 0xFF8294;
-constexpr uint32_t kInputBytes[] = {0xFF8058, 0xFF805C};  // buttons, then stick
 
 // Player object fields.
 constexpr uint32_t kFightState = 0x04;  // byte: 2 while fighting
@@ -156,11 +155,6 @@ std::string StunText(uint32_t player) {
   return text;
 }
 
-uint16_t InputWord(int index) {
-  const uint8_t buttons = RamByte(kInputBytes[index]), stick = RamByte(kInputBytes[index] + 1);
-  return uint16_t((stick & 0xF) | (buttons & 7) << 4 | (buttons >> 4 & 7) << 7);
-}
-
 void PlayerReadouts(int index, std::vector<HudLine>& lines) {
   const uint32_t player = kPlayers[index];
   const float x = index == 0 ? kLeftSide : kRightSide;
@@ -175,7 +169,7 @@ void PlayerReadouts(int index, std::vector<HudLine>& lines) {
     else if (!stun.empty())
       lines.push_back({x, kComboY, alignment, stun});
   }
-  PushInput(index, InputWord(index), RamByte(player + kFacing) == 0);
+  PushInput(index, RamByte(player + kFacing) == 0);
   if (FeatureOn("input_display")) InputReadout(index, lines);
 }
 

@@ -1,5 +1,8 @@
 #include "game/training/training_mode.h"
 
+#include <cstdlib>
+
+#include "game/hook_points.h"
 #include "game/modes/attract_mode.h"
 #include "game/modes/battle_modes.h"
 #include "game/modes/model_viewer.h"
@@ -7,6 +10,8 @@
 #include "game/skip_intro.h"
 #include "game/training/dummy.h"
 #include "game/training/dummy_moves.h"
+#include "game/training/frame_data.h"
+#include "game/training/player_step.h"
 #include "game/training/readouts.h"
 #include "game/training/stage_and_characters.h"
 #include "game/training/training_state.h"
@@ -146,6 +151,8 @@ TrainingRecord& Training() {
 }
 
 void RegisterTraining() {
+  fight::TheFrames().SetLog(std::getenv("TRVN_FRAMES") != nullptr);
+  AddGameHook("PlayerStep", PlayerStep);
   AddChoiceHooks();
   TheGame().actions.push_back(
       {"training_restart", "Training mode", "Start over",

@@ -38,6 +38,7 @@ inline void ForgetGameLayer() {
   SetFastForward(false);
   SetRunningAhead(false);
   SetEeprom(nullptr);
+  ResetReadouts();
   fight::TheDummy() = fight::Dummy{};
   Training() = TrainingRecord{};
 }

@@ -99,7 +99,7 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
                                    "ThrownAgainstPlayers", "ThrownAgainstThrown", "PushApart",
                                    "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage",
                                    "RoundFighting", "RoundFrame", "ThrowDamage", "GuardRange",
-                                   "FrameRegisters", "HitLands", "ThrowTest"}));
+                                   "FrameRegisters", "HitLands", "ThrowTest", "PlayerStep"}));
 }
 
 TEST(HookPoints, SevenHooksAndFortySevenRewritesAtDistinctEvenPlaces) {
