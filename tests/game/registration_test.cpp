@@ -9,6 +9,7 @@
 
 #include "game/hook_points.h"
 #include "game/names.h"
+#include "game/training/training_mode.h"
 #include "runtime/state/archive.h"
 #include "shared/feature_list.h"
 #include "tests/game/game_fixture.h"
@@ -27,26 +28,68 @@ class Registration : public ::testing::Test {
 };
 
 TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
+  constexpr int32_t kAid = recomp::kFeatureTrainingAid;
+  constexpr int32_t kOneOfAid = recomp::kFeatureOneOf | kAid;
   struct Expected {
     const char* key;
     const char* page;
     int32_t flags;
     size_t choices;
+    const char* first = nullptr;
   } expected[] = {
-      {"board_difficulty", "Board", 0, 9}, {"board_damage", "Board", 0, 5},
-      {"board_timer", "Board", 0, 5},      {"board_speed", "Board", 0, 6},
-      {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
-      {"board_automatic", "Board", 0, 3},  {"board_continue", "Board", 0, 3},
-      {"board_demo_sound", "Board", 0, 3}, {"free_play", "Game", recomp::kFeatureEnhanced, 0},
-      {"no_damage", "Cheats", 0, 0},       {"no_damage_2", "Cheats", 0, 0},
-      {"one_hit", "Cheats", 0, 0},         {"full_gauge", "Cheats", 0, 0},
-      {"full_gauge_2", "Cheats", 0, 0},    {"infinite_time", "Cheats", 0, 0},
-      {"fixed_damage", "Training mode", recomp::kFeatureTrainingAid, 0},
-      {"no_stun", "Cheats", 0, 0},         {"no_stun_2", "Cheats", 0, 0},
+      {"board_difficulty", "Board", 0, 9, "As the board is set"},
+      {"board_damage", "Board", 0, 5, "As the board is set"},
+      {"board_timer", "Board", 0, 5, "As the board is set"},
+      {"board_speed", "Board", 0, 6, "As the board is set"},
+      {"board_rounds", "Board", 0, 4, "As the board is set"},
+      {"board_event", "Board", 0, 3, "As the board is set"},
+      {"board_automatic", "Board", 0, 3, "As the board is set"},
+      {"board_continue", "Board", 0, 3, "As the board is set"},
+      {"board_demo_sound", "Board", 0, 3, "As the board is set"},
+      {"hidden_forms", "Game", 0, 4, "Off"},
+      {"restart_at", "Training mode", 0, 6, "Middle"},
+      {"training_stage", "Training mode", 0, 19, "The game's choice"},
+      {"training_mode", "Training mode", recomp::kFeatureSession, 0},
+      {"damage_readout", "Training mode", kAid, 0},
+      {"stun_readout", "Training mode", kAid, 0},
+      {"vorlash_readout", "Training mode", kAid, 0},
+      {"input_display", "Training mode", kAid, 0},
+      {"hit_boxes", "Training mode", kAid, 0},
+      {"throw_range", "Training mode", kAid, 0},
+      {"frame_data", "Training mode", kAid, 0},
+      {"frame_log", "Training mode", kAid, 0},
+      {"frame_meter", "Training mode", kAid, 0},
+      {"health_refill", "Training mode", kAid, 0},
+      {"dummy_stand", "Dummy", kOneOfAid, 0},
+      {"dummy_crouch", "Dummy", kOneOfAid, 0},
+      {"dummy_jump", "Dummy", kOneOfAid, 0},
+      {"dummy_record", "Dummy", kOneOfAid, 0},
+      {"dummy_replay", "Dummy", kOneOfAid, 0},
+      {"dummy_replay_any", "Dummy", kOneOfAid, 0},
+      {"dummy_slot", "Dummy", kAid, 3, "1"},
+      {"dummy_guard", "Dummy", kAid, 4, "Off"},
+      {"dummy_guard_action", "Dummy", kAid, 4, "Nothing"},
+      {"dummy_reversal", "Dummy", kAid, 4, "Off"},
+      {"dummy_reversal_random", "Dummy", kAid, 0},
+      {"dummy_tech", "Dummy", kAid, 3, "Off"},
+      {"dummy_getup", "Dummy", kAid, 3, "Where it fell"},
+      {"dummy_stun_mash", "Dummy", kAid, 0},
+      {"dummy_computer", "Dummy", kOneOfAid, 0},
+      {"free_play", "Game", recomp::kFeatureEnhanced, 0},
+      {"no_damage", "Cheats", 0, 0},
+      {"no_damage_2", "Cheats", 0, 0},
+      {"one_hit", "Cheats", 0, 0},
+      {"full_gauge", "Cheats", 0, 0},
+      {"full_gauge_2", "Cheats", 0, 0},
+      {"infinite_time", "Cheats", 0, 0},
+      {"fixed_damage", "Training mode", kAid, 0},
+      {"no_stun", "Cheats", 0, 0},
+      {"no_stun_2", "Cheats", 0, 0},
       {"skip_intro", "Game", 0, 0},
   };
   const std::vector<GameFeature>& features = TheGame().features;
   ASSERT_EQ(features.size(), std::size(expected));
+  int aids = 0;
   for (size_t i = 0; i < features.size(); ++i) {
     SCOPED_TRACE(expected[i].key);
     EXPECT_STREQ(features[i].key, expected[i].key);
@@ -54,16 +97,22 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     EXPECT_EQ(features[i].flags, expected[i].flags);
     EXPECT_EQ(features[i].choices.size(), expected[i].choices);
     if (!features[i].choices.empty()) {
-      EXPECT_STREQ(features[i].choices[0], "As the board is set");
+      EXPECT_STREQ(features[i].choices[0], expected[i].first);
     }
+    aids += (features[i].flags & kAid) != 0;
   }
+  EXPECT_EQ(aids, 26);  // the thirteen of the registration and the dummy's thirteen
+  ASSERT_EQ(TheGame().actions.size(), 1u);
+  EXPECT_STREQ(TheGame().actions[0].key, "training_restart");
+  EXPECT_EQ(TheGame().actions[0].run, StartOver);
+  EXPECT_EQ(TheGame().actions[0].command_key, 1);
   ASSERT_EQ(TheGame().pages.size(), 1u);
   EXPECT_STREQ(TheGame().pages[0].name, "Board");
   EXPECT_STREQ(TheGame().pages[0].parent, "");
   EXPECT_FALSE(TheGame().pages[0].first_page_link);
 }
 
-TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
+TEST_F(Registration, TheHooksAreInstalledAndTheStateHoldsTrainingFirst) {
   const Game& game = TheGame();
   EXPECT_EQ(game.training_on, GameTrainingOn);
   EXPECT_EQ(game.before_frame, GameBeforeFrame);
@@ -76,7 +125,8 @@ TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
   std::vector<uint8_t> bytes;
   Archive saving = Archive::Saving(bytes);
   GameState(saving);
-  EXPECT_TRUE(bytes.empty());
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "NART");
 }
 
 TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
@@ -97,7 +147,8 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
             (std::set<std::string>{"SettingsRead", "GameBegins", "ReadSettingsWords",
                                    "WriteSettingsWords", "AllHitTests", "PlayersAgainstPlayers",
                                    "ThrownAgainstPlayers", "ThrownAgainstThrown", "PushApart",
-                                   "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage",
+                                   "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage", "ChooseStage",
+                                   "ChooseCharacters", "CharacterChosen",
                                    "RoundFighting", "RoundFrame", "ThrowDamage", "GuardRange",
                                    "FrameRegisters", "HitLands", "ThrowTest", "PlayerStep"}));
 }
@@ -153,7 +204,13 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
   }
   const std::vector<std::string> expected = {
       "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
-      "board_event", "board_automatic", "board_continue", "board_demo_sound", "free_play",
+      "board_event", "board_automatic", "board_continue", "board_demo_sound", "hidden_forms",
+      "restart_at", "training_stage", "damage_readout", "stun_readout", "vorlash_readout",
+      "input_display", "hit_boxes", "throw_range", "frame_data", "frame_log", "frame_meter",
+      "health_refill", "dummy_stand", "dummy_crouch", "dummy_jump", "dummy_record",
+      "dummy_replay", "dummy_replay_any", "dummy_slot", "dummy_guard", "dummy_guard_action",
+      "dummy_reversal", "dummy_reversal_random", "dummy_tech", "dummy_getup", "dummy_stun_mash",
+      "dummy_computer", "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
       "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
   EXPECT_EQ(keys, expected);
