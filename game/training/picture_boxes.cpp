@@ -46,18 +46,18 @@ Colour ColourOf(const fight::StageBox& box) {
   }
 }
 
-bool FreeToAct(uint32_t player) {
-  const uint8_t action = RamByte(player + kAction);
-  return RamByte(player + kMoveState) == 0 &&
-         (action == 0 || action == 2 || action == 4 || action == 12);
-}
-
 // Inside the program image: n bytes from address.
 bool InImage(uint32_t address, uint32_t n) {
   return address <= kRomEnd && address + n <= ProgramSize();
 }
 
 }  // namespace
+
+bool FreeToAct(uint32_t player) {
+  const uint8_t action = RamByte(player + kAction);
+  return RamByte(player + kMoveState) == 0 &&
+         (action == 0 || action == 2 || action == 4 || action == 12);
+}
 
 namespace fight {
 

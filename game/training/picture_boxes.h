@@ -19,6 +19,9 @@ HudBox ToPicture(const StageBox& box, int cameraX, int cameraY, int floor);
 
 }  // namespace fight
 
+// The player object is free of any reel and standing, walking or crouching.
+bool FreeToAct(uint32_t player);
+
 // For each player on the floor and free to act: the reach in front of it and the edge of the
 // other's push box, which a throw needs inside that reach.
 void AddThrowRange(Machine& machine, std::vector<fight::StageBox>& boxes);

@@ -62,12 +62,6 @@ constexpr float kLeftSide = 0.03f, kRightSide = 0.97f;
 constexpr float kVorlashY = 0.11f, kComboY = 0.17f, kDummyY = 0.17f;
 constexpr int kFloor = 239;
 
-bool FreeToAct(uint32_t player) {
-  const uint8_t action = RamByte(player + kAction);
-  return RamByte(player + kMoveState) == 0 &&
-         (action == 0 || action == 2 || action == 4 || action == 12);
-}
-
 bool BothFighting() {
   for (uint32_t player : kPlayers)
     if (int16_t(RamWord(player + kHealth)) > kFullHealth ||
@@ -105,10 +99,12 @@ bool ChoosingForPlayer2() {
 
 void ChooseForPlayer2(TrainingRecord& t, Machine& machine) {
   const uint16_t c = machine.input1 & kGameBits;
-  t.held_mask = (t.held_valid ? t.held_mask : kGameBits) & c;
-  t.held_valid = true;
-  machine.input2 |= c & ~t.held_mask;
+  const uint16_t held = (t.held_valid ? t.held_mask : kGameBits) & c;
+  machine.input2 |= c & ~held;
   machine.input1 &= kStartCoin;
+  if (RunningAhead()) return;
+  t.held_mask = held;
+  t.held_valid = true;
 }
 
 fight::DummyView ViewOfPlayer2(Machine& machine, bool fightOn) {
@@ -198,13 +194,15 @@ void TrainingBeforeFrame(Machine& machine) {
   TrainingRecord& t = Training();
   if (t.joining) return Join(t, machine);
   if (ChoosingForPlayer2()) return ChooseForPlayer2(t, machine);
-  t.held_valid = false;
+  // What is kept here and not saved changes only in frames that are not run ahead.
+  const bool ahead = RunningAhead();
+  if (!ahead) t.held_valid = false;
 
   const bool fightOn = RoundFought() && BothFighting() && t.fight_seen;
   const fight::DummyView view = ViewOfPlayer2(machine, fightOn);
   const bool computer = fightOn && FeatureOn("dummy_computer");
   if (computer || t.computer) SetRamByte(kPlayers[1] + kComputer, computer);
-  t.computer = computer;
+  if (!ahead) t.computer = computer;
 
   fight::TheDummy().BeforeFrame(machine.input1, machine.input2, view);
 
@@ -212,7 +210,7 @@ void TrainingBeforeFrame(Machine& machine) {
   if (!computer && FeatureOn("dummy_stun_mash") && fightOn &&
       RamByte(dummy + kMoveState) == 0 && RamByte(dummy + kAction) == kStunned) {
     machine.input2 = t.mash_toggle ? kMashSet : kMashClear;
-    t.mash_toggle = !t.mash_toggle;
+    if (!ahead) t.mash_toggle = !t.mash_toggle;
   }
 }
 

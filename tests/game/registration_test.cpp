@@ -214,6 +214,13 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
       "fixed_damage", "no_stun", "no_stun_2", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
   EXPECT_EQ(keys, expected);
+  // The training aids print with 0x20 added; quotes inside a help text stand as they are.
+  EXPECT_NE(text.find("\ndummy_stand\tDummy\t36\tStands\t"), std::string::npos);
+  EXPECT_NE(text.find("\ndummy_stun_mash\tDummy\t32\t"), std::string::npos);
+  EXPECT_NE(text.find("\ndummy_tech\tDummy\t32\tSoftens throws\tPlayer 2 does a throw's own "
+                      "command while being thrown (a \"tech hit\", which takes less damage)."
+                      "\tOff|Always|At random\n"),
+            std::string::npos);
   EXPECT_NE(text.find("skip_intro\tGame\t0\tStraight to the title\tWhen the game starts, and "
                       "when it is reset, goes straight to the title: the board's memory test, "
                       "the notices and the introduction are run unseen, in a second or so.\n"),

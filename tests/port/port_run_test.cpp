@@ -382,11 +382,13 @@ TEST_F(PortRun, StateThatCannotLoadLeavesTheBoardAlone) {
   EXPECT_EQ(message, "cannot read " + none);
   EXPECT_EQ(Board(), before);
 
-  // The good one still loads, and puts back frame 100's board.
+  // The good one still loads, and puts back frame 100's board (the game layer's sections
+  // follow it).
   ASSERT_TRUE(port_.LoadState(good, message));
   std::vector<uint8_t> loaded = Board();
+  const auto end = state.begin() + 8 + std::ptrdiff_t(machineSize);
   EXPECT_EQ(std::vector<uint8_t>(loaded.begin(), loaded.end()),
-            std::vector<uint8_t>(state.begin() + 8, state.end()));
+            std::vector<uint8_t>(state.begin() + 8, end));
 }
 
 TEST_F(PortRun, SaveThatCannotWriteSaysSo) {

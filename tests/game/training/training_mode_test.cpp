@@ -285,6 +285,39 @@ TEST_F(TrainingOnTheCartridge, ReadoutsUnderTheBars) {
   EXPECT_FALSE(Training().fight_seen);
 }
 
+// A stunned dummy mashes; one played by the game is handed back when the feature goes off.
+TEST_F(TrainingOnTheCartridge, StunMashAndComputerControl) {
+  testing::RegisterWith("training_mode,dummy_stun_mash");
+  HandSetFight();
+  Training().fight_seen = true;
+  SetRamByte(kPlayer2 + 0x06, 18);
+  std::vector<uint16_t> mashed;
+  for (int f = 0; f < 3; ++f) {
+    board->input2 = 0x400;
+    TrainingBeforeFrame(*board);
+    mashed.push_back(board->input2);
+  }
+  EXPECT_EQ(mashed, (std::vector<uint16_t>{0x12, 0x81, 0x12}));
+  SetRunningAhead(true);  // a frame run ahead mashes as the next one will
+  TrainingBeforeFrame(*board);
+  SetRunningAhead(false);
+  TrainingBeforeFrame(*board);
+  EXPECT_EQ(board->input2, 0x81);
+
+  SetFeature("dummy_computer", true);
+  SetRamByte(kPlayer2 + 0xA5, 0);
+  board->input2 = 0;
+  TrainingBeforeFrame(*board);
+  EXPECT_EQ(RamByte(kPlayer2 + 0xA5), 1);
+  EXPECT_EQ(board->input2, 0);  // no mashing while the game plays it
+  SetFeature("dummy_computer", false);
+  TrainingBeforeFrame(*board);
+  EXPECT_EQ(RamByte(kPlayer2 + 0xA5), 0);
+  SetRamByte(kPlayer2 + 0xA5, 7);
+  TrainingBeforeFrame(*board);
+  EXPECT_EQ(RamByte(kPlayer2 + 0xA5), 7);  // written only on and at the frame it went off
+}
+
 // Boxes are drawn over the picture of the frame after the one they were made from.
 TEST_F(TrainingOnTheCartridge, BoxesShowOneFrameLate) {
   testing::RegisterWith("training_mode,hit_boxes,throw_range");
