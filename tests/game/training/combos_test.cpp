@@ -6,7 +6,7 @@
 
 #include "game/training/combos.h"
 #include "port/registry/frontend_services.h"
-#include "runtime/state/archive.h"
+#include "tests/game/training/frames_fixture.h"
 
 namespace velcor::testing {
 namespace {
@@ -116,31 +116,23 @@ TEST(Combos, SavedFormRoundTripsAndIsBroughtIntoRange) {
   Combos combos;
   combos.Hit(1, 99, false);
   combos.Frame();
-  std::vector<uint8_t> bytes;
-  Archive save = Archive::Saving(bytes);
-  combos.Serialize(save);
+  std::vector<uint8_t> bytes = SavedBytes(combos);
   ASSERT_EQ(bytes.size(), 32u);
   Combos loaded;
-  Archive load = Archive::Loading(bytes, 0);
-  loaded.Serialize(load);
-  EXPECT_TRUE(load.ok);
+  EXPECT_TRUE(LoadBytes(loaded, bytes));
   EXPECT_EQ(loaded.player(1).damage, 99);
   EXPECT_EQ(loaded.FramesSinceHit(1), 1);
   EXPECT_EQ(loaded.FramesSinceHit(0), Combos::kLongAgo);
 
   std::vector<uint8_t> wild(32, 0x7F);
-  Archive wildLoad = Archive::Loading(wild, 0);
-  loaded.Serialize(wildLoad);
+  EXPECT_TRUE(LoadBytes(loaded, wild));
   EXPECT_EQ(loaded.FramesSinceHit(0), Combos::kLongAgo);
   wild.assign(32, 0xFF);
-  wildLoad = Archive::Loading(wild, 0);
-  loaded.Serialize(wildLoad);
+  EXPECT_TRUE(LoadBytes(loaded, wild));
   EXPECT_EQ(loaded.FramesSinceHit(1), 0);
 
   std::vector<uint8_t> shortBytes(31, 0);
-  Archive shortLoad = Archive::Loading(shortBytes, 0);
-  loaded.Serialize(shortLoad);
-  EXPECT_FALSE(shortLoad.ok);
+  EXPECT_FALSE(LoadBytes(loaded, shortBytes));
   EXPECT_EQ(loaded.FramesSinceHit(1), 0);
 }
 

@@ -10,7 +10,6 @@
 
 #include "game/training/frame_data.h"
 #include "port/registry/frontend_services.h"
-#include "runtime/state/archive.h"
 #include "tests/game/training/frames_fixture.h"
 
 namespace velcor::testing {
@@ -282,22 +281,13 @@ TEST(Frames, LogLinesOnStandardError) {
   EXPECT_EQ(frames.record(0).endStep, 2u);
 }
 
-std::vector<uint8_t> Saved(Frames& frames) {
-  std::vector<uint8_t> bytes;
-  Archive archive = Archive::Saving(bytes);
-  frames.Serialize(archive);
-  return bytes;
-}
-
 TEST(Frames, SectionRoundTrips) {
   Frames frames = HitScene();
-  std::vector<uint8_t> bytes = Saved(frames);
+  std::vector<uint8_t> bytes = SavedBytes(frames);
   ASSERT_EQ(bytes.size(), 4u + 228u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "MARF");
   Frames loaded;
-  Archive archive = Archive::Loading(bytes, 0);
-  loaded.Serialize(archive);
-  EXPECT_TRUE(archive.ok);
+  EXPECT_TRUE(LoadBytes(loaded, bytes));
   EXPECT_EQ(std::memcmp(&loaded.state(), &frames.state(), sizeof(Frames::State)), 0);
   EXPECT_EQ(loaded.Loads(), 1u);
 }
@@ -305,7 +295,7 @@ TEST(Frames, SectionRoundTrips) {
 TEST(Frames, ADamagedSectionChangesNothing) {
   const Frames scene = HitScene();
   Frames source = scene;
-  std::vector<uint8_t> good = Saved(source);
+  std::vector<uint8_t> good = SavedBytes(source);
   std::vector<uint8_t> wrongTag = good;
   wrongTag[0] = 'X';
   std::vector<uint8_t> shortData(good.begin(), good.end() - 1);
@@ -313,9 +303,7 @@ TEST(Frames, ADamagedSectionChangesNothing) {
     Frames frames = scene;
     StepBoth(frames, M1, F);
     const Frames::State before = frames.state();
-    Archive archive = Archive::Loading(*bytes, 0);
-    frames.Serialize(archive);
-    EXPECT_FALSE(archive.ok);
+    EXPECT_FALSE(LoadBytes(frames, *bytes));
     EXPECT_EQ(std::memcmp(&frames.state(), &before, sizeof before), 0);
     EXPECT_EQ(frames.Loads(), 0u);
   }
@@ -328,9 +316,7 @@ TEST(Frames, LoadedValuesThatIndexAreBroughtIntoRange) {
   const int32_t cells = 99;
   std::memcpy(bytes.data() + 4 + offsetof(Frames::State, cells), &cells, sizeof cells);
   Frames frames;
-  Archive archive = Archive::Loading(bytes, 0);
-  frames.Serialize(archive);
-  ASSERT_TRUE(archive.ok);
+  ASSERT_TRUE(LoadBytes(frames, bytes));
   const Frames::State& s = frames.state();
   EXPECT_EQ(s.cells, 60);
   EXPECT_EQ(s.idle, 30u);
@@ -349,12 +335,10 @@ TEST(Frames, LoadedValuesThatIndexAreBroughtIntoRange) {
 
 TEST(Frames, RunAheadLoadsAreNoNewTimeline) {
   Frames frames = HitScene();
-  std::vector<uint8_t> bytes = Saved(frames);
+  std::vector<uint8_t> bytes = SavedBytes(frames);
   SetRunningAhead(true);
-  Archive archive = Archive::Loading(bytes, 0);
-  frames.Serialize(archive);
+  EXPECT_TRUE(LoadBytes(frames, bytes));
   SetRunningAhead(false);
-  EXPECT_TRUE(archive.ok);
   EXPECT_EQ(frames.Loads(), 0u);
 }
 

@@ -1,10 +1,12 @@
-// Steps of the frame data as the step hook would give them, written frame by frame.
+// Steps of the frame data as the step hook would give them, written frame by frame, and the
+// saving and loading of the training records.
 #pragma once
 
-#include <initializer_list>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
 #include "game/training/frame_data.h"
+#include "runtime/state/archive.h"
 
 namespace velcor::testing {
 
@@ -36,6 +38,21 @@ inline void StepBoth(fight::Frames& frames, const fight::StepView& p1, const fig
     one(0, p1);
     one(1, p2);
   }
+}
+
+// A record's saved bytes, and a load of bytes into one (true when it read cleanly).
+template <class Saved>
+std::vector<uint8_t> SavedBytes(Saved& record) {
+  std::vector<uint8_t> bytes;
+  Archive archive = Archive::Saving(bytes);
+  record.Serialize(archive);
+  return bytes;
+}
+template <class Saved>
+bool LoadBytes(Saved& record, std::vector<uint8_t>& bytes) {
+  Archive archive = Archive::Loading(bytes, 0);
+  record.Serialize(archive);
+  return archive.ok;
 }
 
 }  // namespace velcor::testing

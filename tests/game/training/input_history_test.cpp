@@ -7,8 +7,8 @@
 
 #include "game/training/input_history.h"
 #include "port/registry/frontend_services.h"
-#include "runtime/state/archive.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/training/frames_fixture.h"
 
 namespace velcor::testing {
 namespace {
@@ -102,28 +102,21 @@ TEST(InputHistory, SavedFormRoundTripsAndIsBroughtIntoRange) {
   history.Push(0, 0x21, true);
   history.Push(1, 0x3FF, false);
   history.Push(1, 0x3FF, false);
-  std::vector<uint8_t> bytes;
-  Archive save = Archive::Saving(bytes);
-  history.Serialize(save);
+  std::vector<uint8_t> bytes = SavedBytes(history);
   ASSERT_EQ(bytes.size(), 84u);
   InputHistory loaded;
-  Archive load = Archive::Loading(bytes, 0);
-  loaded.Serialize(load);
-  EXPECT_TRUE(load.ok);
+  EXPECT_TRUE(LoadBytes(loaded, bytes));
   EXPECT_EQ(loaded.entry(0, 0).input, 0x21);
   EXPECT_EQ(loaded.entry(0, 0).facingLeft, 1);
   EXPECT_EQ(loaded.entry(1, 0).frames, 2);
 
   std::vector<uint8_t> wild(84, 0xFF);
-  Archive wildLoad = Archive::Loading(wild, 0);
-  loaded.Serialize(wildLoad);
+  EXPECT_TRUE(LoadBytes(loaded, wild));
   EXPECT_EQ(loaded.entry(1, 6).frames, 999);
   EXPECT_EQ(loaded.entry(1, 6).input, 0x3FF);
 
   std::vector<uint8_t> shortBytes(83, 0);
-  Archive shortLoad = Archive::Loading(shortBytes, 0);
-  loaded.Serialize(shortLoad);
-  EXPECT_FALSE(shortLoad.ok);
+  EXPECT_FALSE(LoadBytes(loaded, shortBytes));
   EXPECT_EQ(loaded.entry(1, 6).frames, 999);  // unchanged
 }
 

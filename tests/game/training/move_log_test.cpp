@@ -10,7 +10,6 @@
 #include "game/training/move_log.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
-#include "runtime/state/archive.h"
 #include "tests/game/training/frames_fixture.h"
 #include "tests/temp_folder.h"
 
@@ -141,13 +140,9 @@ TEST_F(MoveLogRows, NothingIsLoggedInRunAheadFrames) {
 
 TEST_F(MoveLogRows, ALoadedStateDropsTheOpenRows) {
   fight::Frames other;
-  std::vector<uint8_t> bytes;
-  Archive save = Archive::Saving(bytes);
-  other.Serialize(save);
+  std::vector<uint8_t> bytes = SavedBytes(other);
   Frames(2, M0, F);  // open, from call 1
-  Archive load = Archive::Loading(bytes, 0);
-  frames_.Serialize(load);
-  ASSERT_TRUE(load.ok);
+  ASSERT_TRUE(LoadBytes(frames_, bytes));
   Frames(2, M1, F);
   Frames(62, F, F);
   EXPECT_EQ(Csv(), std::string(kHeader) + "Character 1,call 2,no,ABCDEF,1,2,0,,\n");

@@ -2,6 +2,7 @@
 // order, feeding the frame data and the move log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +119,22 @@ TEST_F(PlayerStepHook, AHitInTheGamesOrderWithBothFreeOnOneStepIsEven) {
   EXPECT_EQ(Csv(), std::string("character,input,air,move,startup,active,recovery,advantage,on\n") +
                        "Character 6,3 LP,no,002100,1,1,2,+0,hit\n" +
                        "Character 6,3 LP,no,002100,1,1,2,+0,guard\n");
+}
+
+TEST_F(PlayerStepHook, TrvnFramesAtRegistrationPrintsEachMove) {
+  for (bool set : {true, false}) {
+    if (set) setenv("TRVN_FRAMES", "", 1);
+    RegisterWith("");
+    unsetenv("TRVN_FRAMES");
+    fight::TheFrames().Reset();
+    ::testing::internal::CaptureStderr();
+    Attack(kPlayer1, kLive);
+    Frame();
+    Free(kPlayer1);
+    Frame();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              set ? "frames: player 1 startup 1 active 1 recovery 0\n" : "");
+  }
 }
 
 TEST_F(PlayerStepHook, OtherObjectsAndTimesAreLeftAlone) {
