@@ -14,6 +14,8 @@
 #include "game/modes/attract_mode.h"
 #include "game/modes/widescreen.h"
 #include "game/skip_intro.h"
+#include "game/training/dummy.h"
+#include "game/training/training_state.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_memory.h"
@@ -42,6 +44,9 @@ inline void ForgetGameLayer() {
   SetFastForward(false);
   SetRunningAhead(false);
   SetEeprom(nullptr);
+  ResetReadouts();
+  fight::TheDummy() = fight::Dummy{};
+  Training() = TrainingRecord{};
 }
 
 // Reaches the game's routine at address as a JSR would, through the hook table.

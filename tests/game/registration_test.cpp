@@ -2,6 +2,7 @@
 // hook points every registration takes its places from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -30,6 +31,8 @@ class Registration : public ::testing::Test {
 };
 
 TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
+  constexpr int32_t kAid = recomp::kFeatureTrainingAid;
+  constexpr int32_t kOneOfAid = recomp::kFeatureOneOf | kAid;
   struct Expected {
     const char* key;
     const char* page;
@@ -61,6 +64,35 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
       {"board_rounds", "Board", 0, 4},     {"board_event", "Board", 0, 3},
       {"board_automatic", "Board", 0, 3},  {"board_continue", "Board", 0, 3},
       {"board_demo_sound", "Board", 0, 3}, {"custom_colours", "Display", recomp::kFeatureEnhanced, 0},
+      {"hidden_forms", "Game", 0, 4, "Off"},
+      {"restart_at", "Training mode", 0, 6, "Middle"},
+      {"training_stage", "Training mode", 0, 19, "The game's choice"},
+      {"training_mode", "Training mode", recomp::kFeatureSession, 0},
+      {"damage_readout", "Training mode", kAid, 0},
+      {"stun_readout", "Training mode", kAid, 0},
+      {"vorlash_readout", "Training mode", kAid, 0},
+      {"input_display", "Training mode", kAid, 0},
+      {"hit_boxes", "Training mode", kAid, 0},
+      {"throw_range", "Training mode", kAid, 0},
+      {"frame_data", "Training mode", kAid, 0},
+      {"frame_log", "Training mode", kAid, 0},
+      {"frame_meter", "Training mode", kAid, 0},
+      {"health_refill", "Training mode", kAid, 0},
+      {"dummy_stand", "Dummy", kOneOfAid, 0},
+      {"dummy_crouch", "Dummy", kOneOfAid, 0},
+      {"dummy_jump", "Dummy", kOneOfAid, 0},
+      {"dummy_record", "Dummy", kOneOfAid, 0},
+      {"dummy_replay", "Dummy", kOneOfAid, 0},
+      {"dummy_replay_any", "Dummy", kOneOfAid, 0},
+      {"dummy_slot", "Dummy", kAid, 3, "1"},
+      {"dummy_guard", "Dummy", kAid, 4, "Off"},
+      {"dummy_guard_action", "Dummy", kAid, 4, "Nothing"},
+      {"dummy_reversal", "Dummy", kAid, 4, "Off"},
+      {"dummy_reversal_random", "Dummy", kAid, 0},
+      {"dummy_tech", "Dummy", kAid, 3, "Off"},
+      {"dummy_getup", "Dummy", kAid, 3, "Where it fell"},
+      {"dummy_stun_mash", "Dummy", kAid, 0},
+      {"dummy_computer", "Dummy", kOneOfAid, 0},
       {"free_play", "Game", recomp::kFeatureEnhanced, 0},
       {"no_damage", "Cheats", 0, 0},       {"no_damage_2", "Cheats", 0, 0},
       {"one_hit", "Cheats", 0, 0},         {"full_gauge", "Cheats", 0, 0},
@@ -73,6 +105,7 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
   };
   const std::vector<GameFeature>& features = TheGame().features;
   ASSERT_EQ(features.size(), std::size(expected));
+  int aids = 0;
   for (size_t i = 0; i < features.size(); ++i) {
     SCOPED_TRACE(expected[i].key);
     EXPECT_STREQ(features[i].key, expected[i].key);
@@ -82,6 +115,7 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
     if (!features[i].choices.empty()) {
       EXPECT_STREQ(features[i].choices[0], expected[i].first);
     }
+    aids += (features[i].flags & kAid) != 0;
   }
   EXPECT_STREQ(features[1].choices[17], "Stage 18");
   EXPECT_STREQ(features[1].choices[18], "Infinite");
@@ -123,9 +157,16 @@ TEST_F(Registration, FeaturesComeInTheFixedOrderWithTheirPagesAndFlags) {
   EXPECT_EQ(actions[0].run, StartTraining);
   EXPECT_EQ(actions[1].run, StartAttract);
   EXPECT_EQ(actions[2].run, StartStageViewer);
+  EXPECT_EQ(aids, 26);  // the thirteen of the registration and the dummy's thirteen
+  const auto restart = std::find_if(actions.begin(), actions.end(), [](const GameAction& a) {
+    return std::string(a.key) == "training_restart";
+  });
+  ASSERT_NE(restart, actions.end());
+  EXPECT_EQ(restart->run, StartOver);
+  EXPECT_EQ(restart->command_key, 1);
 }
 
-TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
+TEST_F(Registration, TheHooksAreInstalledAndTheStateHoldsTrainingFirst) {
   const Game& game = TheGame();
   EXPECT_EQ(game.training_on, GameTrainingOn);
   EXPECT_EQ(game.before_frame, GameBeforeFrame);
@@ -140,14 +181,18 @@ TEST_F(Registration, TheHooksAreInstalledAndQuietUntilTheirExtrasExist) {
   std::vector<uint8_t> bytes;
   Archive saving = Archive::Saving(bytes);
   GameState(saving);
+  // Section TRAN comes first; then MODE: its tag, the 48 bytes of no mode (direction +1), no
+  // snapshot; then the battle modes' section with no mode running.
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "NART");
   std::vector<uint8_t> expected = {'E', 'D', 'O', 'M'};
   expected.resize(4 + 48 + 8);
   expected[4 + 20] = 1;
-  ASSERT_EQ(bytes.size(), expected.size() + 4u + 120u + 4u * 13u);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(expected.size())),
-            expected);
-  EXPECT_EQ(std::string(bytes.begin() + ptrdiff_t(expected.size()),
-                        bytes.begin() + ptrdiff_t(expected.size()) + 4),
+  const size_t battle = 4u + 120u + 4u * 13u;
+  ASSERT_GT(bytes.size(), 4 + expected.size() + battle);
+  const auto after = bytes.end() - ptrdiff_t(expected.size() + battle);
+  EXPECT_EQ(std::vector<uint8_t>(after, after + ptrdiff_t(expected.size())), expected);
+  EXPECT_EQ(std::string(after + ptrdiff_t(expected.size()), after + ptrdiff_t(expected.size()) + 4),
             "TTAB");
 }
 
@@ -169,7 +214,8 @@ TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {
             (std::set<std::string>{"SettingsRead", "GameBegins", "ReadSettingsWords",
                                    "WriteSettingsWords", "AllHitTests", "PlayersAgainstPlayers",
                                    "ThrownAgainstPlayers", "ThrownAgainstThrown", "PushApart",
-                                   "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage",
+                                   "HitTest", "BoxesOverlap", "ClearHit", "TakeDamage", "ChooseStage",
+                                   "ChooseCharacters", "CharacterChosen",
                                    "RoundFighting", "RoundFrame", "ThrowDamage", "GuardRange",
                                    "FrameRegisters", "HitLands", "ThrowTest", "PlayerInControl",
                                    "PlayerReeling", "Recovered", "ReelFrozen", "ReelGoesOn",
@@ -239,10 +285,23 @@ TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
       "model_animation", "model_speed", "model_repeat", "model_all",
       "board_difficulty", "board_damage", "board_timer", "board_speed", "board_rounds",
       "board_event", "board_automatic", "board_continue", "board_demo_sound", "custom_colours",
-      "free_play",
+      "hidden_forms",
+      "restart_at", "training_stage", "damage_readout", "stun_readout", "vorlash_readout",
+      "input_display", "hit_boxes", "throw_range", "frame_data", "frame_log", "frame_meter",
+      "health_refill", "dummy_stand", "dummy_crouch", "dummy_jump", "dummy_record",
+      "dummy_replay", "dummy_replay_any", "dummy_slot", "dummy_guard", "dummy_guard_action",
+      "dummy_reversal", "dummy_reversal_random", "dummy_tech", "dummy_getup", "dummy_stun_mash",
+      "dummy_computer", "free_play",
       "no_damage", "no_damage_2", "one_hit", "full_gauge", "full_gauge_2", "infinite_time",
       "fixed_damage", "no_stun", "no_stun_2", "widescreen_walls", "skip_intro", "run_ahead", "display_scaling", "display_shape", "window_size"};
   EXPECT_EQ(keys, expected);
+  // The training aids print with 0x20 added; quotes inside a help text stand as they are.
+  EXPECT_NE(text.find("\ndummy_stand\tDummy\t36\tStands\t"), std::string::npos);
+  EXPECT_NE(text.find("\ndummy_stun_mash\tDummy\t32\t"), std::string::npos);
+  EXPECT_NE(text.find("\ndummy_tech\tDummy\t32\tSoftens throws\tPlayer 2 does a throw's own "
+                      "command while being thrown (a \"tech hit\", which takes less damage)."
+                      "\tOff|Always|At random\n"),
+            std::string::npos);
   EXPECT_NE(text.find("skip_intro\tGame\t0\tStraight to the title\tWhen the game starts, and "
                       "when it is reset, goes straight to the title: the board's memory test, "
                       "the notices and the introduction are run unseen, in a second or so.\n"),
