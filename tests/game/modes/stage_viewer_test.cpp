@@ -86,8 +86,8 @@ TEST_F(Viewer, ReachesARoundAtSpeedThenShowsTheStageAlone) {
   Frame();
   EXPECT_FALSE(StageViewer());
   EXPECT_EQ(board->video.object_filter, nullptr);
-  board->video.object_filter = ThePanel;  // another mode's
-  Frame();
+  board->video.object_filter = ThePanel;  // another mode's: the viewer's part leaves it
+  ModesFrame(*board);
   EXPECT_EQ(board->video.object_filter, ThePanel);
 }
 
