@@ -6,6 +6,7 @@
 
 #include "game/game_entry.h"
 #include "port/registry/game_memory.h"
+#include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
 #include "support/cartridge_set.h"
 #include "tests/game/game_fixture.h"
@@ -26,6 +27,16 @@ class CartridgeGame : public CartridgeSet {
     ForgetGameLayer();
     SetRam(nullptr);
     SetProgram(nullptr, 0);
+  }
+
+  // One frame as the frontend runs it, with the game's hooks around it.
+  void Frame(uint16_t input1 = 0, uint16_t input2 = 0) {
+    board->input1 = input1;
+    board->input2 = input2;
+    TheGame().before_frame(*board);
+    board->RunFrame();
+    TheGame().after_frame(*board);
+    board->samples.clear();
   }
 
   std::unique_ptr<Machine> board;

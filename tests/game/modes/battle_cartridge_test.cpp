@@ -12,8 +12,8 @@
 #include "port/registry/game_memory.h"
 #include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
+#include "tests/game/cartridge_game.h"
 #include "tests/game/game_fixture.h"
-#include "tests/support/cartridge_set.h"
 
 namespace velcor {
 namespace {
@@ -24,22 +24,12 @@ constexpr int kFrames = 400;
 constexpr int kFrames = 3000;
 #endif
 
-class BattleOnTheCartridge : public testing::CartridgeSet {
+class BattleOnTheCartridge : public testing::CartridgeGame {
  protected:
-  void SetUp() override {
-    CartridgeSet::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    board = std::make_unique<Machine>(set);
-    SetRam(board->workRam.data());
-    SetProgram(set.program_image.data(), set.program_image.size());
-    SetEeprom(&board->eeprom);
-  }
   void TearDown() override {
     EndBattle();
     BattleBoard(nullptr);
-    testing::ForgetGameLayer();
-    SetRam(nullptr);
-    SetProgram(nullptr, 0);
+    CartridgeGame::TearDown();
   }
 
   // Runs the action, then frames with player 1 tapping a punch (to choose a character).
@@ -59,7 +49,6 @@ class BattleOnTheCartridge : public testing::CartridgeSet {
     return fought;
   }
 
-  std::unique_ptr<Machine> board;
 };
 
 TEST_F(BattleOnTheCartridge, EveryModeRunsFromItsAction) {

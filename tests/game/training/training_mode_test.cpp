@@ -20,8 +20,8 @@
 #include "port/registry/frontend_services.h"
 #include "runtime/board/machine.h"
 #include "runtime/state/archive.h"
+#include "tests/game/cartridge_game.h"
 #include "tests/game/game_fixture.h"
-#include "tests/support/cartridge_set.h"
 
 namespace velcor {
 namespace {
@@ -34,30 +34,8 @@ constexpr const char* kEveryAid =
     "frame_data,frame_meter,health_refill,fixed_damage,dummy_stun_mash,dummy_guard=3,"
     "dummy_guard_action=3,dummy_reversal=3,dummy_tech=2,dummy_getup=2";
 
-class TrainingOnTheCartridge : public testing::CartridgeSet {
+class TrainingOnTheCartridge : public testing::CartridgeGame {
  protected:
-  void SetUp() override {
-    CartridgeSet::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    board = std::make_unique<Machine>(set);
-    SetRam(board->workRam.data());
-    SetProgram(set.program_image.data(), set.program_image.size());
-  }
-  void TearDown() override {
-    testing::ForgetGameLayer();
-    SetRam(nullptr);
-    SetProgram(nullptr, 0);
-  }
-
-  // One frame as the frontend runs it, player 1 holding input.
-  void Frame(uint16_t input = 0) {
-    board->input1 = input;
-    board->input2 = 0;
-    TheGame().before_frame(*board);
-    board->RunFrame();
-    TheGame().after_frame(*board);
-  }
-
   // From Start to the first frame of a fight seen: player 1 taps light punch.
   int StartAndFight() {
     StartTraining(*board);
@@ -86,7 +64,6 @@ class TrainingOnTheCartridge : public testing::CartridgeSet {
     return texts;
   }
 
-  std::unique_ptr<Machine> board;
 };
 
 TEST_F(TrainingOnTheCartridge, StartJoinsBothPlayersHandsTheChoiceToPlayer2AndFightsWithEveryAid) {
