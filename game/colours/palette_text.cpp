@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "shared/hex_digit.h"
 #include "shared/output_files.h"
 
 namespace velcor::colours {
@@ -12,13 +13,6 @@ namespace velcor::colours {
 namespace fs = std::filesystem;
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
