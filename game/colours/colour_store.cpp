@@ -142,6 +142,7 @@ const std::vector<Range>& KeptRanges() { return TheStore().ranges; }
 void ForgetColours() {
   TheStore() = Store{};
   ForgetPaletteLoad();
+  ForgetEditor();
 }
 
 }  // namespace velcor::colours

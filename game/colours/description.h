@@ -79,7 +79,8 @@ uint32_t KeptBase();
 const std::vector<uint8_t>& Kept();
 const std::vector<Range>& KeptRanges();
 
-// Forgets the description, the kept copy, the refusal and the palette load's state.
+// Forgets the description, the kept copy, the refusal, the palette load's state and the
+// editor's.
 void ForgetColours();
 
 }  // namespace colours

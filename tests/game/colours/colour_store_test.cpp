@@ -66,7 +66,9 @@ TEST_F(ColourTest, TheGamesDescription) {
   for (const GameAction& a : game.actions) {
     if (a.page == std::string("Colour editor")) actions.push_back(a.key);
   }
-  EXPECT_EQ(actions, (std::vector<std::string>{"colours_reload", "colours_write"}));
+  EXPECT_EQ(actions, (std::vector<std::string>{"colours_edit", "colours_reset_set",
+                                               "colours_random", "colours_reset_character",
+                                               "colours_reload", "colours_write"}));
 }
 
 TEST_F(ColourTest, LinesPerSetAreClampedToOneToEight) {
