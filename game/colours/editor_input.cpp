@@ -6,6 +6,7 @@
 #include "game/colours/description.h"
 #include "game/colours/editor_state.h"
 #include "game/colours/saved_sets.h"
+#include "game/player_input.h"
 #include "port/registry/feature_values.h"
 #include "runtime/board/machine.h"
 
@@ -14,16 +15,8 @@ namespace velcor::colours {
 namespace {
 
 // Player 1's input word.
-constexpr uint16_t kRight = 0x001;
-constexpr uint16_t kUp = 0x008;
-constexpr uint16_t kDirections = 0x00F;
-constexpr uint16_t kLP = 0x010;
-constexpr uint16_t kMP = 0x020;
-constexpr uint16_t kHP = 0x040;
-constexpr uint16_t kLK = 0x080;
-constexpr uint16_t kMK = 0x100;
-constexpr uint16_t kHK = 0x200;
-constexpr uint16_t kUpOrDown = 0x00C;
+using namespace input_bits;
+constexpr uint16_t kUpOrDown = kUp | kDown;
 
 constexpr int kRepeatAfter = 20;  // a held direction repeats from this frame on
 constexpr int kFlashFrames = 48;
@@ -253,7 +246,7 @@ void EditorBeforeFrame(Machine& machine) {
 
   const uint16_t input = machine.input1;
   machine.input1 = 0;
-  const uint16_t dir = input & kDirections;
+  const uint16_t dir = input & kStick;
   e.held = dir != 0 && dir == e.last_direction ? e.held + 1 : 0;
   e.last_direction = dir;
   const uint16_t previous = e.last_input;

@@ -11,6 +11,7 @@
 #include "game/modes/battle_random.h"
 #include "game/modes/battle_record.h"
 #include "game/modes/widescreen.h"
+#include "game/player_input.h"
 #include "game/work_ram.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
@@ -22,7 +23,8 @@ namespace velcor {
 namespace {
 
 constexpr uint16_t kGameBits = 0x3FF;  // stick and six buttons
-constexpr uint16_t kRight = 1, kLeft = 2;
+using input_bits::kLeft;
+using input_bits::kRight;
 constexpr int32_t kIdleGiveBack = 600;
 constexpr int32_t kSwapFrom = 230;
 constexpr int32_t kFadeOutFrom = 207;
@@ -339,7 +341,7 @@ void BattleBeforeFrame(Machine& machine) {
     case kDropping:
       machine.input1 = machine.input2 = 0;
       if (r.state == kDropping && r.frames >= 8 && r.frames <= 11)
-        machine.input1 = kStickUp | (r.side > 0 ? kRight : kLeft);
+        machine.input1 = input_bits::kUp | (r.side > 0 ? kRight : kLeft);
       SetRamByte(kPlayer1 + object::kComputer, 0);
       SetRamByte(kPlayer2 + object::kComputer, 0);
       break;

@@ -104,7 +104,6 @@ inline constexpr int32_t kShuffleFrames = 150;
 inline constexpr int32_t kStageStart = 0x10000;  // scroll positions, 1/256 pixel
 inline constexpr int32_t kStageEnd = 0x28000;
 inline constexpr int32_t kScrollIn = 0x18000;
-inline constexpr uint16_t kStickUp = 8;
 
 // The fighter endless_one (side 0) or endless_two (side 1) fixes, else -1.
 int32_t FixedFighterOf(int side);

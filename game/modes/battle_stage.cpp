@@ -9,6 +9,7 @@
 #include "game/modes/battle_random.h"
 #include "game/modes/battle_record.h"
 #include "game/modes/widescreen.h"
+#include "game/player_input.h"
 #include "game/work_ram.h"
 #include "port/registry/feature_values.h"
 #include "runtime/board/machine.h"
@@ -184,7 +185,7 @@ void DropFrame(Machine& machine) {
         m.video.object_filter = FightersOnly;
         m.video.layers = 1;
         m.video.mark_objects = true;
-        m.input1 = n > kJumpAfter && !r.placed ? kStickUp : 0;
+        m.input1 = n > kJumpAfter && !r.placed ? input_bits::kUp : 0;
         SetRamByte(kPlayer1 + object::kComputer, 0);
         SetRamByte(kPlayer2 + object::kComputer, 0);
         if (n == 1) PlaySound(kStageSoundGivesWay);

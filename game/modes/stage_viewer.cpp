@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/modes/attract_mode.h"
 #include "game/modes/mode_record.h"
+#include "game/player_input.h"
 #include "game/spare_machines.h"
 #include "game/work_ram.h"
 #include "port/registry/feature_values.h"
@@ -23,7 +24,8 @@ constexpr int32_t kNextGivesUp = 9000;
 constexpr int kNextFramesPerFrame = 3;  // while the next stage boots
 constexpr int32_t kStickStep = 384;
 constexpr int32_t kScrollSpeeds[] = {0, 64, 128, 256};  // viewer_scroll, 1/256 pixel a frame
-constexpr uint16_t kRight = 0x1, kLeft = 0x2;
+using input_bits::kLeft;
+using input_bits::kRight;
 constexpr uint32_t kPlayer1X = 0xFF8410, kPlayer2X = 0xFF8810;
 constexpr int32_t kPlayer1Offset = 96, kPlayer2Offset = 288;  // around the view's left edge
 constexpr uint16_t kLeftEndX1 = 0x0160, kLeftEndX2 = 0x0220;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/player_input.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
@@ -13,12 +14,13 @@ namespace velcor::fight {
 
 namespace {
 
-constexpr uint16_t kRight = 0x01;
-constexpr uint16_t kLeft = 0x02;
-constexpr uint16_t kDown = 0x04;
-constexpr uint16_t kUp = 0x08;
-constexpr uint16_t kGameBits = 0x3FF;
-constexpr uint16_t kStartAndCoin = 0xFC00;
+using input_bits::kRight;
+using input_bits::kLeft;
+using input_bits::kDown;
+using input_bits::kUp;
+using input_bits::kGameBits;
+using input_bits::kStartAndCoin;
+
 constexpr uint32_t kChoiceBit = 0x100;  // the generator's bit that decides a one-in-two choice
 constexpr int32_t kPauseSteps = 60;     // neutral steps between two passes and after an answer
 constexpr int32_t kGuardAfterHit = 90;  // "After a hit" guards while fewer steps than this passed

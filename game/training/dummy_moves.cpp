@@ -1,10 +1,13 @@
 #include "game/training/dummy_moves.h"
 
+#include "game/player_input.h"
+
 namespace velcor {
 
 namespace {
 
-constexpr uint16_t kDown = 0x04;
+using input_bits::kDown;
+
 constexpr uint16_t kLightPunch = 0x10;
 constexpr uint16_t kMediumPunch = 0x20;
 constexpr uint16_t kHardPunch = 0x40;

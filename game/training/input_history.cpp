@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/player_input.h"
 #include "game/work_ram.h"
 #include "port/registry/frontend_services.h"
 #include "runtime/state/archive.h"
@@ -11,12 +12,13 @@ namespace velcor::fight {
 
 namespace {
 
+using input_bits::kRight;
+using input_bits::kLeft;
+using input_bits::kDown;
+using input_bits::kUp;
+using input_bits::kGameBits;
+
 // Input word bits.
-constexpr uint16_t kRight = 0x001;
-constexpr uint16_t kLeft = 0x002;
-constexpr uint16_t kDown = 0x004;
-constexpr uint16_t kUp = 0x008;
-constexpr uint16_t kGameBits = 0x3FF;
 constexpr int kFirstButton = 4;
 constexpr const char* kButtonNames[] = {"LP", "MP", "HP", "LK", "MK", "HK"};
 

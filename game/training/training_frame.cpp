@@ -7,6 +7,7 @@
 #include "game/modes/attract_mode.h"
 #include "game/modes/battle_modes.h"
 #include "game/modes/widescreen.h"
+#include "game/player_input.h"
 #include "game/rewrites/collision_boxes.h"
 #include "game/rewrites/guard_queries.h"
 #include "game/training/dummy.h"
@@ -22,6 +23,8 @@
 namespace velcor {
 
 namespace {
+
+using input_bits::kGameBits;
 
 constexpr uint32_t kPlayers[] = {0xFF8400, 0xFF8800};
 constexpr uint32_t kChoosing = 0xFF80AC;  // byte: bit 0 player 1 has chosen, bit 1 player 2
@@ -54,7 +57,6 @@ constexpr int32_t kPressPeriod = 16;
 constexpr int32_t kPressFrames = 6;
 constexpr uint16_t kCoin = 0x800;
 constexpr uint16_t kStartCoin = 0xC00;
-constexpr uint16_t kGameBits = 0x3FF;
 constexpr uint16_t kMashClear = 0x12;  // left and light punch
 constexpr uint16_t kMashSet = 0x81;    // right and light kick
 

@@ -7,6 +7,7 @@
 #include "game/modes/battle_modes.h"
 #include "game/modes/model_viewer.h"
 #include "game/names.h"
+#include "game/player_input.h"
 #include "game/skip_intro.h"
 #include "game/training/dummy.h"
 #include "game/training/dummy_moves.h"
@@ -26,16 +27,17 @@ namespace velcor {
 
 namespace {
 
+using input_bits::kRight;
+using input_bits::kLeft;
+using input_bits::kDown;
+using input_bits::kUp;
+using input_bits::kStick;
+
 constexpr uint32_t kPlayer1X = 0xFF8410;  // words
 constexpr uint32_t kPlayer2X = 0xFF8810;
 constexpr uint32_t kCameraX = 0xFF8290;
 constexpr uint32_t kCameraCopies[] = {0xFF8026, 0xFF82A0, 0xFF82A8, kCameraX};
 
-constexpr uint16_t kRight = 0x01;
-constexpr uint16_t kLeft = 0x02;
-constexpr uint16_t kDown = 0x04;
-constexpr uint16_t kUp = 0x08;
-constexpr uint16_t kStick = 0x0F;
 
 // restart_at: the column is the value mod 3, values 3 and up swap the sides.
 constexpr int32_t kSwapped = 3;

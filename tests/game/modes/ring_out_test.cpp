@@ -2,6 +2,7 @@
 // after a fallen opponent into the next stage.
 #include "tests/game/modes/battle_fixture.h"
 
+#include "game/player_input.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
 
@@ -132,7 +133,7 @@ TEST_F(RingOut, AFallenOpponentIsFollowedDownIntoTheNextStage) {
   // Player 1 jumps after the opponent, up and towards the end it fell off.
   for (int i = 0; i < 8; ++i) Frame();
   BattleBeforeFrame(*board);
-  EXPECT_EQ(board->input1, kStickUp | 2);
+  EXPECT_EQ(board->input1, input_bits::kUp | input_bits::kLeft);
   BattleFrame(*board);
   while (R().state == kDropping) Frame();
   EXPECT_EQ(R().state, kFighting);
