@@ -57,7 +57,8 @@ void RandomColours() {
   EditorState& e = Editor();
   PutBack();
   for (int line = 0; line < SetLines(); ++line) {
-    for (int j = 0; j < kLineColours; ++j) e.before_random[line][j] = Colour(e.character, e.set, line, j);
+    for (int j = 0; j < kLineColours; ++j)
+      e.before_random[line][j] = Colour(e.character, e.set, line, j);
     for (int j = 0; j < kEditedColours; ++j) SetColour(e.character, e.set, line, j, NextRandom());
   }
   e.save_in = 0;
@@ -68,9 +69,10 @@ void RandomColours() {
 
 std::string RandomHelp() {
   static const std::string help =
-      std::string("While editing: every colour of the set being edited at random (the panel's "
-                  "Random row does it too, pressed twice: LK, left or right). HK puts back the "
-                  "colours from before, until the next change; \"") +
+      std::string(
+          "While editing: every colour of the set being edited at random (the panel's "
+          "Random row does it too, pressed twice: LK, left or right). HK puts back the "
+          "colours from before, until the next change; \"") +
       kResetSetLabel + "\" puts back the game's.";
   return help;
 }
@@ -191,7 +193,8 @@ void PutBack() {
   EditorState& e = Editor();
   if (e.trying) {
     for (int line = 0; line < SetLines(); ++line)
-      for (int j = 0; j < kLineColours; ++j) SetColour(e.character, e.set, line, j, e.before_try[line][j]);
+      for (int j = 0; j < kLineColours; ++j)
+        SetColour(e.character, e.set, line, j, e.before_try[line][j]);
     e.trying = false;
   }
   e.load = 0;

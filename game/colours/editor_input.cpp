@@ -111,7 +111,8 @@ void TryNextSet(int step) {
   if (number == 0) return;
   uint16_t lines[kMostSetLines][kLineColours] = {};
   for (int line = 0; line < SetLines(); ++line)
-    for (int j = 0; j < kLineColours; ++j) e.before_try[line][j] = Colour(e.character, e.set, line, j);
+    for (int j = 0; j < kLineColours; ++j)
+      e.before_try[line][j] = Colour(e.character, e.set, line, j);
   std::copy(&e.before_try[0][0], &e.before_try[0][0] + kMostSetLines * kLineColours, &lines[0][0]);
   if (!ReadSavedSet(e.character, e.saved[size_t(number - 1)], lines)) return Say("Cannot read it");
   e.trying = true;

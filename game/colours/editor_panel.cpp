@@ -62,14 +62,16 @@ struct Canvas {
   void Fill(int x0, int y0, int w, int h, uint32_t colour) {
     const int left = std::max(x0, clipLeft), right = std::min(x0 + w, clipRight);
     const int top = std::max(y0, clipTop), bottom = std::min(y0 + h, clipBottom);
-    for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + std::max(left, right), colour);
+    for (int y = top; y < bottom; ++y)
+      std::fill(Row(y) + left, Row(y) + std::max(left, right), colour);
   }
   // Each channel (235 x ground + 20 x pixel) / 255.
   void Ground(int x0, int y0, int w, int h) {
     const int left = std::max(x0, clipLeft), right = std::min(x0 + w, clipRight);
     const int top = std::max(y0, clipTop), bottom = std::min(y0 + h, clipBottom);
     const uint32_t keep = 255 - kGroundOpacity;
-    const uint32_t rb = (kGround & 0xFF00FF) * kGroundOpacity, g = (kGround >> 8 & 0xFF) * kGroundOpacity;
+    const uint32_t rb = (kGround & 0xFF00FF) * kGroundOpacity,
+                   g = (kGround >> 8 & 0xFF) * kGroundOpacity;
     for (int y = top; y < bottom; ++y) {
       for (uint32_t* p = Row(y) + left; p < Row(y) + right; ++p) {
         const uint32_t red = ((rb & 0xFFFF) + (*p & 0xFF) * keep) / 255;
@@ -119,7 +121,9 @@ std::string RowValue(int row) {
       return v > 0 && size_t(v) < names.size() ? names[size_t(v)] : "Standing";
     }
     case kSetRow:
-      return size_t(e.set) < d.set_names.size() && d.set_names[size_t(e.set)] ? d.set_names[size_t(e.set)] : "";
+      return size_t(e.set) < d.set_names.size() && d.set_names[size_t(e.set)]
+                 ? d.set_names[size_t(e.set)]
+                 : "";
     case kLineRow:
       if (size_t(e.line) < d.line_names.size() && d.line_names[size_t(e.line)])
         return d.line_names[size_t(e.line)];
@@ -190,12 +194,14 @@ void DrawSwatches(Canvas& canvas, int W) {
 void DrawHints(Canvas& canvas, int W) {
   const EditorState& e = Editor();
   const bool load = e.row == kLoadRow;
-  canvas.Text(load ? "Left/Right: try one" : "Arrows: choose/change", W - kTextLeft, kHintRows[0], kGrey);
-  canvas.Text(load ? "LP load it  MK delete" : "LP copy  MP paste", W - kTextLeft, kHintRows[1], kGrey);
+  canvas.Text(load ? "Left/Right: try one" : "Arrows: choose/change", W - kTextLeft, kHintRows[0],
+              kGrey);
+  canvas.Text(load ? "LP load it  MK delete" : "LP copy  MP paste", W - kTextLeft, kHintRows[1],
+              kGrey);
   if (e.message_time > 0) return canvas.Text(e.message, W - kTextLeft, kHintRows[2], kWhite);
   if (e.save_in >= 0) return canvas.Text("Saving...", W - kTextLeft, kHintRows[2], kGrey);
-  const char* hint = load          ? "Up/Down: put it back"
-                     : e.can_undo  ? "HK undo random"
+  const char* hint = load                  ? "Up/Down: put it back"
+                     : e.can_undo          ? "HK undo random"
                      : e.row == kRandomRow ? "LK twice: random"
                                            : "HP game's colour";
   canvas.Text(hint, W - kTextLeft, kHintRows[2], kGrey);
