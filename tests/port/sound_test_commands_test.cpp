@@ -9,6 +9,7 @@
 #include "port/port.h"
 #include "port/sound_test.h"
 #include "runtime/board/machine.h"
+#include "tests/port/forget_run.h"
 #include "tests/port/run_program.h"
 
 namespace {
@@ -178,6 +179,7 @@ class SoundTestRun : public ::testing::Test {
     std::string message;
     ASSERT_TRUE(port_.Init(message)) << message;
   }
+  void TearDown() override { port_testing::ForgetRun(); }
   // The board as the game's running sound program leaves it, at the given frame.
   void At(uint64_t frame, bool running = true) {
     velcor::Machine& m = *port_.machine;

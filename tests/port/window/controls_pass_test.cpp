@@ -8,6 +8,7 @@
 #include "port/port.h"
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
+#include "tests/port/forget_run.h"
 #include "tests/port/run_program.h"
 
 namespace {
@@ -28,7 +29,7 @@ class ControlsPass : public ::testing::Test {
     port_.input1 = 0x1234;
     port_.input2 = 0x0567;
   }
-  void TearDown() override { velcor::TheGame() = velcor::Game{}; }
+  void TearDown() override { port_testing::ForgetRun(); }
 
   void Pass(uint16_t held1, uint16_t held2, bool startBack = false, bool trigger = false,
             bool service = false) {
