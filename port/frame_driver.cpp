@@ -194,12 +194,6 @@ void Port::RunFrame() {
     MadeUpInput();
   }
 
-  if (!options.record_path.empty() && (input1 != recorded1 || input2 != recorded2)) {
-    recording.Set(frame, {input1, input2});
-    recorded1 = input1;
-    recorded2 = input2;
-  }
-
   if (!options.menu_script.empty()) RunMenuScript();
 
   uint16_t word1 = input1, word2 = input2;
@@ -210,6 +204,12 @@ void Port::RunFrame() {
   if (start2_pulse > 0) {
     word2 |= 0x400;
     start2_pulse--;
+  }
+  // The words as the board gets them, so that a coin or start from the menu replays too.
+  if (!options.record_path.empty() && (word1 != recorded1 || word2 != recorded2)) {
+    recording.Set(frame, {word1, word2});
+    recorded1 = word1;
+    recorded2 = word2;
   }
   m.input1 = word1;
   m.input2 = word2;

@@ -17,6 +17,7 @@
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
+#include "tests/port/forget_run.h"
 #include "tests/port/run_program.h"
 #include "tests/temp_folder.h"
 
@@ -130,7 +131,7 @@ class PortRun : public ::testing::Test {
     port_.options.cpu_mode = "interp";
   }
   void TearDown() override {
-    velcor::TheGame() = velcor::Game{};
+    port_testing::ForgetRun();
     velcor::LoadFeatures("", "");
     velcor::SetFastForward(false);
   }
@@ -320,6 +321,36 @@ TEST_F(PortRun, MovieOutOfOrderReplaysByFrameAndRecordsItsChanges) {
             "3 0003 0000\n"
             "5 0011 0022\n"
             "10 0001 0000\n");
+}
+
+// A coin and a player-2 start given from the menu while recording are part of the movie, so
+// that replaying it gives the board the same words.
+TEST_F(PortRun, MenuPulsesAreRecordedAndReplayed) {
+  port_.options.record_path = (folder_ / "r.txt").string();
+  Start();
+  std::vector<std::pair<uint16_t, uint16_t>> seen;
+  for (int i = 0; i < 20; i++) {
+    if (i == 2) port_.MenuAct(port::Menu::Action::Coin);
+    if (i == 10) port_.MenuAct(port::Menu::Action::Player2Start);
+    port_.RunFrame();
+    seen.emplace_back(port_.machine->input1, port_.machine->input2);
+  }
+  EXPECT_EQ(seen[2].first, 0x800);
+  EXPECT_EQ(seen[10].second, 0x400);
+  const std::string recorded = (folder_ / "again.txt").string();
+  ASSERT_TRUE(port_.recording.Save(recorded));
+
+  port::Port replay;
+  replay.options = port_.options;
+  replay.options.record_path.clear();
+  replay.options.movie_path = recorded;
+  std::string message;
+  ASSERT_TRUE(replay.Init(message)) << message;
+  for (int i = 0; i < 20; i++) {
+    replay.RunFrame();
+    EXPECT_EQ(std::make_pair(replay.machine->input1, replay.machine->input2), seen[size_t(i)])
+        << "frame " << i;
+  }
 }
 
 TEST_F(PortRun, MadeUpInputForOnePlayer) {
