@@ -5,7 +5,7 @@ namespace port {
 namespace {
 
 constexpr int kControls = 12;
-constexpr int kPadSouth = 0, kPadEast = 1, kPadBack = 4, kPadStart = 6;
+constexpr int kPadSouth = 0, kPadEast = 1;
 constexpr int kPadUp = 11, kPadDown = 12, kPadLeft = 13, kPadRight = 14;
 constexpr uint16_t kRight = 1, kLeft = 2, kDown = 4, kUp = 8, kStart = 0x400;
 
