@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/modes/widescreen.h"
+#include "game/player_input.h"
 #include "game/spare_machines.h"
 #include "game/work_ram.h"
 #include "runtime/board/machine.h"
@@ -46,14 +47,14 @@ bool ToRound(Machine& machine, int32_t& frames, bool keepPlayer1) {
   machine.input1 = machine.input2 = 0;
   if ((k & 15) <= 5) {
     if (!(in & 1)) {
-      machine.input1 = kStart;
+      machine.input1 = input_bits::kStart;
     } else if (in & 2) {
-      machine.input1 = machine.input2 = kLightPunch;
+      machine.input1 = machine.input2 = input_bits::kLP;
     } else {
-      machine.input2 = kStart;
+      machine.input2 = input_bits::kStart;
     }
   }
-  if (in == 3 && keepPlayer1) machine.input1 = kept & kNoStartNorCoin;
+  if (in == 3 && keepPlayer1) machine.input1 = kept & uint16_t(~(input_bits::kStart | input_bits::kCoin));
   return false;
 }
 

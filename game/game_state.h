@@ -29,11 +29,6 @@ inline constexpr uint32_t kPlayersIn = 0xFF80A8;    // byte: bit 0 player 1, bit
 inline constexpr uint32_t kSoundRing = 0xFFCF60;    // 256 slots of 16 bytes
 inline constexpr uint32_t kSoundIndex = 0xFFDF60;   // word
 
-// Input word bits.
-inline constexpr uint16_t kLightPunch = 0x10;
-inline constexpr uint16_t kStart = 0x400;
-inline constexpr uint16_t kNoStartNorCoin = 0xF3FF;
-
 // A round is being fought.
 bool RoundFought();
 

@@ -18,6 +18,8 @@ inline constexpr uint16_t kLK = 0x080;
 inline constexpr uint16_t kMK = 0x100;
 inline constexpr uint16_t kHK = 0x200;
 inline constexpr uint16_t kGameBits = 0x3FF;  // stick and buttons
-inline constexpr uint16_t kStartAndCoin = 0xFC00;
+inline constexpr uint16_t kStart = 0x400;
+inline constexpr uint16_t kCoin = 0x800;
+inline constexpr uint16_t kStartAndCoin = 0xFC00;  // start, coin and the bits above them
 
 }  // namespace velcor::input_bits

@@ -9,6 +9,7 @@
 #include "game/modes/mode_record.h"
 #include "game/modes/model_viewer.h"
 #include "game/names.h"
+#include "game/player_input.h"
 #include "game/skip_intro.h"
 #include "game/training/training_mode.h"
 #include "game/work_ram.h"
@@ -21,7 +22,7 @@ namespace velcor {
 
 namespace {
 
-constexpr uint16_t kStartOrCoin = 0xC00;
+constexpr uint16_t kStartOrCoin = input_bits::kStart | input_bits::kCoin;
 constexpr int32_t kStartingFrames = 469;      // the board's own start-up before the show
 constexpr uint32_t kFightsForced = 0xFF0C68;  // byte, stepped by 2 when a fight is skipped
 

@@ -22,7 +22,7 @@ namespace velcor {
 
 namespace {
 
-constexpr uint16_t kGameBits = 0x3FF;  // stick and six buttons
+using input_bits::kGameBits;
 using input_bits::kLeft;
 using input_bits::kRight;
 constexpr int32_t kIdleGiveBack = 600;

@@ -14,12 +14,7 @@ namespace velcor::fight {
 
 namespace {
 
-using input_bits::kRight;
-using input_bits::kLeft;
-using input_bits::kDown;
-using input_bits::kUp;
-using input_bits::kGameBits;
-using input_bits::kStartAndCoin;
+using namespace input_bits;
 
 constexpr uint32_t kChoiceBit = 0x100;  // the generator's bit that decides a one-in-two choice
 constexpr int32_t kPauseSteps = 60;     // neutral steps between two passes and after an answer

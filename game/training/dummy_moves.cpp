@@ -6,12 +6,7 @@ namespace velcor {
 
 namespace {
 
-using input_bits::kDown;
-
-constexpr uint16_t kLightPunch = 0x10;
-constexpr uint16_t kMediumPunch = 0x20;
-constexpr uint16_t kHardPunch = 0x40;
-constexpr uint16_t kMediumKick = 0x100;
+using namespace input_bits;
 
 // Two steps for each part of a four-part motion.
 int Part(int step) { return (step / 2) % 4; }
@@ -28,11 +23,11 @@ uint16_t Counter(int step, uint16_t back, uint16_t button) {
 }  // namespace
 
 uint16_t VeskerCounterPunch(int step, uint16_t, uint16_t back) {
-  return Counter(step, back, kMediumPunch);
+  return Counter(step, back, kMP);
 }
 
 uint16_t VeskerCounterKick(int step, uint16_t, uint16_t back) {
-  return Counter(step, back, kMediumKick);
+  return Counter(step, back, kMK);
 }
 
 uint16_t QuickRise(int step, uint16_t, uint16_t back) {
@@ -40,12 +35,12 @@ uint16_t QuickRise(int step, uint16_t, uint16_t back) {
     case 0: return kDown;
     case 1: return uint16_t(back | kDown);
     case 2: return back;
-    default: return uint16_t(back | kLightPunch);
+    default: return uint16_t(back | kLP);
   }
 }
 
 uint16_t SoftenThrow(int step, uint16_t, uint16_t back) {
-  return step % 2 ? uint16_t(back | kMediumPunch | kHardPunch) : back;
+  return step % 2 ? uint16_t(back | kMP | kHP) : back;
 }
 
 fight::DummyOptions GameDummyOptions() {

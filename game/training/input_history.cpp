@@ -12,11 +12,7 @@ namespace velcor::fight {
 
 namespace {
 
-using input_bits::kRight;
-using input_bits::kLeft;
-using input_bits::kDown;
-using input_bits::kUp;
-using input_bits::kGameBits;
+using namespace input_bits;
 
 // Input word bits.
 constexpr int kFirstButton = 4;

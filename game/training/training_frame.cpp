@@ -55,10 +55,8 @@ constexpr uint8_t kBothIn = 3;
 constexpr int32_t kJoinFrames = 4000;
 constexpr int32_t kPressPeriod = 16;
 constexpr int32_t kPressFrames = 6;
-constexpr uint16_t kCoin = 0x800;
-constexpr uint16_t kStartCoin = 0xC00;
-constexpr uint16_t kMashClear = 0x12;  // left and light punch
-constexpr uint16_t kMashSet = 0x81;    // right and light kick
+constexpr uint16_t kMashClear = input_bits::kLeft | input_bits::kLP;
+constexpr uint16_t kMashSet = input_bits::kRight | input_bits::kLK;
 
 constexpr float kLeftSide = 0.03f, kRightSide = 0.97f;
 constexpr float kVorlashY = 0.11f, kComboY = 0.17f, kDummyY = 0.17f;
@@ -88,9 +86,9 @@ void Join(TrainingRecord& t, Machine& machine) {
   if (n >= kJoinFrames) return EndJoining(t);
   if (n % kPressPeriod >= kPressFrames) return;
   if (RamByte(kCredits) > 1 || FeatureOn("free_play"))
-    (in & 1 ? machine.input2 : machine.input1) |= kStart;
+    (in & 1 ? machine.input2 : machine.input1) |= input_bits::kStart;
   else
-    machine.input1 |= kCoin;
+    machine.input1 |= input_bits::kCoin;
 }
 
 // Player 1 has chosen and player 2 not yet: player 1's controls choose for player 2.
@@ -103,7 +101,7 @@ void ChooseForPlayer2(TrainingRecord& t, Machine& machine) {
   const uint16_t c = machine.input1 & kGameBits;
   const uint16_t held = (t.held_valid ? t.held_mask : kGameBits) & c;
   machine.input2 |= c & ~held;
-  machine.input1 &= kStartCoin;
+  machine.input1 &= input_bits::kStart | input_bits::kCoin;
   if (RunningAhead()) return;
   t.held_mask = held;
   t.held_valid = true;

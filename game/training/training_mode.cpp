@@ -27,11 +27,7 @@ namespace velcor {
 
 namespace {
 
-using input_bits::kRight;
-using input_bits::kLeft;
-using input_bits::kDown;
-using input_bits::kUp;
-using input_bits::kStick;
+using namespace input_bits;
 
 constexpr uint32_t kPlayer1X = 0xFF8410;  // words
 constexpr uint32_t kPlayer2X = 0xFF8810;

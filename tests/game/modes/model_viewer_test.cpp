@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/player_input.h"
 #include "game/modes/model_viewer.h"
 #include "game/work_ram.h"
 #include "game/game_fixture.h"
@@ -155,7 +156,7 @@ TEST_F(ModelViewerTest, StartAsksForTheRoundAndDrivesToItFastForwarded) {
     ModelBeforeFrame(*board);
     EXPECT_TRUE(FastForward());
     EXPECT_EQ(RamByte(kCredits), 2);
-    EXPECT_EQ(board->input1, kStart);
+    EXPECT_EQ(board->input1, input_bits::kStart);
     Fought();
     ModelBeforeFrame(*board);
     EXPECT_FALSE(FastForward());
