@@ -13,6 +13,7 @@
 #include "game/modes/model_drawing.h"
 #include "game/modes/model_scan.h"
 #include "game/names.h"
+#include "game/player_input.h"
 #include "game/rewrites/guest_memory.h"
 #include "game/skip_intro.h"
 #include "game/work_ram.h"
@@ -53,8 +54,8 @@ constexpr int kFramesASecond = 60;
 constexpr int kBackgrounds = 20;
 constexpr int kSpeeds = 4;
 constexpr int kBottomRow = 223;
-constexpr uint16_t kRight = 1;
-constexpr uint16_t kLeft = 2;
+using input_bits::kLeft;
+using input_bits::kRight;
 
 struct Viewer {
   bool running = false;
