@@ -42,8 +42,6 @@ uint16_t NextRandom() {
   return uint16_t((*Generator())() & 0xFFF);
 }
 
-int SetLines() { return std::clamp(TheDescription().lines_per_set, 1, kMostSetLines); }
-
 bool Editing() { return Editor().running && Editor().character >= 0; }
 
 // Every colour of a set, indices 0 to 15, each as the game has it.
@@ -78,6 +76,8 @@ std::string RandomHelp() {
 }
 
 }  // namespace
+
+int SetLines() { return std::clamp(TheDescription().lines_per_set, 1, kMostSetLines); }
 
 EditorState& Editor() {
   static EditorState state;

@@ -32,8 +32,6 @@ int Wrap(int value, int step, int count) { return ((value + step) % count + coun
 
 bool ChannelRow(int row) { return row == kRedRow || row == kGreenRow || row == kBlueRow; }
 
-int SetLines() { return std::clamp(TheDescription().lines_per_set, 1, kMostSetLines); }
-
 void FollowCharacter(const Description& d) {
   EditorState& e = Editor();
   const int c = d.viewer_character ? d.viewer_character() : -1;

@@ -59,6 +59,9 @@ struct EditorState {
 
 EditorState& Editor();
 
+// Lines of a set the editor works on: the description's, within 1..kMostSetLines.
+int SetLines();
+
 // The colour edited and writing it.
 uint16_t EditedColour();
 void SetEditedColour(uint16_t colour);
