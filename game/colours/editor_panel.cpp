@@ -8,6 +8,7 @@
 #include "game/colours/editor_state.h"
 #include "game/colours/palette_text.h"
 #include "port/menu/font5x7.h"
+#include "port/menu/picture_draw.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/game_registry.h"
 #include "runtime/board/machine.h"
@@ -65,21 +66,13 @@ struct Canvas {
     for (int y = top; y < bottom; ++y)
       std::fill(Row(y) + left, Row(y) + std::max(left, right), colour);
   }
-  // Each channel (235 x ground + 20 x pixel) / 255.
+  // Each channel (235 x ground + 20 x pixel) / 255; the top byte stays clear.
   void Ground(int x0, int y0, int w, int h) {
     const int left = std::max(x0, clipLeft), right = std::min(x0 + w, clipRight);
     const int top = std::max(y0, clipTop), bottom = std::min(y0 + h, clipBottom);
-    const uint32_t keep = 255 - kGroundOpacity;
-    const uint32_t rb = (kGround & 0xFF00FF) * kGroundOpacity,
-                   g = (kGround >> 8 & 0xFF) * kGroundOpacity;
-    for (int y = top; y < bottom; ++y) {
-      for (uint32_t* p = Row(y) + left; p < Row(y) + right; ++p) {
-        const uint32_t red = ((rb & 0xFFFF) + (*p & 0xFF) * keep) / 255;
-        const uint32_t blue = ((rb >> 16) + (*p >> 16 & 0xFF) * keep) / 255;
-        const uint32_t green = (g + (*p >> 8 & 0xFF) * keep) / 255;
-        *p = Rgb(red, green, blue);
-      }
-    }
+    const port::Blender ground(kGroundOpacity << 24 | kGround);
+    for (int y = top; y < bottom; ++y)
+      for (uint32_t* p = Row(y) + left; p < Row(y) + right; ++p) *p = ground(*p) & 0xFFFFFF;
   }
   void Text(const std::string& text, int x, int y, uint32_t colour) {
     for (size_t i = 0; i < text.size(); ++i) {
