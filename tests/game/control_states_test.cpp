@@ -13,7 +13,7 @@ namespace {
 using testing::kC;
 using testing::PlayerTest;
 
-constexpr uint32_t kP1 = kPlayer1, kP2 = kPlayer2;
+constexpr uint32_t kP1 = kPlayer1;
 constexpr uint32_t kStep = 0x07, kCrouch = 0x130, kMode = 0x142, kDirection = 0x3C;
 constexpr uint16_t kEnded = 0x8000;  // word +0x34: the animation ended
 

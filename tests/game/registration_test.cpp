@@ -16,6 +16,7 @@
 #include "runtime/state/archive.h"
 #include "shared/feature_list.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/built_program.h"
 #include "runtime/dispatch/native_lookup.h"
 #include "translated/native_code.h"
 
@@ -265,7 +266,7 @@ TEST(Names, NeutralLabelsWithNoCommaOrSlash) {
 
 // The game program lists the same features, its own four after them.
 TEST(ListFeatures, TheGameProgramListsTheLayersFeaturesThenTheFrontendsFour) {
-  const std::string command = std::string(TRVN_BINARY_DIR) + "/bin/trvn --list-features";
+  const std::string command = testfiles::BuiltProgram("trvn") + " --list-features";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string text;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/built_program.h"
 #include "tests/temp_folder.h"
 
 namespace runprogram {
@@ -20,7 +21,7 @@ struct Result {
   std::string err;
 };
 
-inline std::string TrvnPath() { return std::string(TRVN_BINARY_DIR) + "/bin/trvn"; }
+inline std::string TrvnPath() { return testfiles::BuiltProgram("trvn"); }
 
 // The test cartridge's zip, or "" when it has not been built.
 inline std::string CartridgeZip() {

@@ -24,23 +24,33 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // A small JSON reader: enough for the test vectors (objects, arrays, integers, strings, null).
 
+struct JsonMember;
+
 struct Json {
   enum Kind { kNull, kNumber, kString, kArray, kObject, kBool } kind = kNull;
   long long number = 0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<JsonMember> members;
 
-  const Json* Find(const char* key) const {
-    for (const auto& m : members)
-      if (m.first == key) return &m.second;
-    return nullptr;
-  }
-  long long Int(const char* key, long long fallback = 0) const {
-    const Json* j = Find(key);
-    return j && j->kind == kNumber ? j->number : fallback;
-  }
+  const Json* Find(const char* key) const;
+  long long Int(const char* key, long long fallback = 0) const;
 };
+
+struct JsonMember {
+  std::string key;
+  Json value;
+};
+
+const Json* Json::Find(const char* key) const {
+  for (const auto& m : members)
+    if (m.key == key) return &m.value;
+  return nullptr;
+}
+long long Json::Int(const char* key, long long fallback) const {
+  const Json* j = Find(key);
+  return j && j->kind == kNumber ? j->number : fallback;
+}
 
 class JsonParser {
  public:
@@ -126,8 +136,8 @@ class JsonParser {
         Space();
         if (i_ >= s_.size() || s_[i_] != ':') return false;
         i_++;
-        out.members.emplace_back(std::move(key), Json{});
-        return Value(out.members.back().second, depth + 1);
+        out.members.push_back({std::move(key), Json{}});
+        return Value(out.members.back().value, depth + 1);
       });
     }
     if (c == '[') {

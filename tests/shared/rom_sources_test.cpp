@@ -320,7 +320,8 @@ TEST(GatherRomSources, FolderTakesItsZipsBeforeItsLooseFiles) {
 
 TEST(GatherRomSources, PlainFilesAreNotZips) {
   TempFolder dir;
-  for (std::string text : {std::string("just some text\n"), std::string(100, 'x') + "PK"}) {
+  const std::vector<std::string> texts = {"just some text\n", std::string(100, 'x').append("PK")};
+  for (const std::string& text : texts) {
     std::string path = dir.Write("notes.txt", text);
     RomSources sources;
     std::string error;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "port/outputs/files.h"
+#include "tests/support/built_program.h"
 #include "tests/support/read_png.h"
 #include "tests/temp_folder.h"
 
@@ -27,7 +28,7 @@ using testfiles::BigEndian;
 using testfiles::Image;
 using testfiles::ReadPng;
 
-const std::string kProgram = std::string(TRVN_BINARY_DIR) + "/bin/trvn";
+const std::string kProgram = testfiles::BuiltProgram("trvn");
 const std::string kCartridge = std::string(TRVN_BINARY_DIR) + "/cartridge/trvnu.zip";
 
 struct Ran {
