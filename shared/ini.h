@@ -33,6 +33,8 @@ class Ini {
 
   // The value of the first line with this key in the section, or "".
   std::string get(std::string_view section, std::string_view key) const;
+  // As get, but nothing when the section has no line with this key.
+  std::optional<std::string> find(std::string_view section, std::string_view key) const;
 
   // Replaces or inserts the line key=value in memory and records it as a change when the value
   // differs. Refuses (false, nothing changed) a section, key or value that holds a line break.
@@ -48,7 +50,6 @@ class Ini {
   struct Change {
     std::string section, key, value;
   };
-  std::optional<std::string> find(std::string_view section, std::string_view key) const;
   void write_line(std::string_view section, std::string_view key, std::string_view value);
 
   std::vector<std::string> lines_;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shared/ini.h"
 #include "tests/shared/rom_test_files.h"
 
 #if TRVN_HAS_SDL
@@ -115,21 +116,70 @@ TEST(LoadBindings, FileOverDefaults) {
       "[features]\npreset=pure\n"
       "[keyboard1]\n"
       "  lp   =   " + KeyName(SDL_SCANCODE_Q) + "  \r\n"
-      "mp=none\nmp=" + KeyName(SDL_SCANCODE_W) + "\n"   // the later line wins
+      "mp=none\nmp=" + KeyName(SDL_SCANCODE_W) + "\n"   // the first line counts
       "# hp=none\n"
       "stray words\n"
-      "[gamepad2\n"                         // no "]": the rest of the line names it
+      "[gamepad2\n"                         // no "]": not a section line
       "lk=" + AxisName(SDL_GAMEPAD_AXIS_LEFT_TRIGGER) + "\n"
       "[keyboard2]\nup=" + KeyName(SDL_SCANCODE_I) + "\n"
       "[keyboard1]\ncoin=none\n");           // a section again applies too
   Bindings b = port::LoadBindings(path, port::BindingTable());
   EXPECT_EQ(b.keys[0][kLp], SDL_SCANCODE_Q);
-  EXPECT_EQ(b.keys[0][5], SDL_SCANCODE_W);
+  EXPECT_EQ(b.keys[0][5], 0);
   EXPECT_EQ(b.keys[0][6], SDL_SCANCODE_D);
   EXPECT_EQ(b.keys[0][11], 0);
   EXPECT_EQ(b.keys[1][0], SDL_SCANCODE_I);
-  EXPECT_EQ(b.pads[1][7], (PadInput{-1, 4}));
+  EXPECT_EQ(b.pads[1][7], (PadInput{0, -1}));
   EXPECT_EQ(b.pads[0][7], (PadInput{0, -1}));
+}
+
+// Hand-edited files: whatever the reader takes from them, a value the launcher sets (through
+// recomp::Ini) is what is read back, and an untouched binding reads as recomp::Ini reads it.
+TEST(LoadBindings, ReadsWhatTheSettingsFileWriterWrote) {
+  const std::string w = KeyName(SDL_SCANCODE_W), e = KeyName(SDL_SCANCODE_E);
+  const std::string north = ButtonName(SDL_GAMEPAD_BUTTON_NORTH);
+  const std::string east = ButtonName(SDL_GAMEPAD_BUTTON_EAST);
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"a key twice", "[keyboard1]\nlp=" + w + "\nlp=" + e + "\nmp=" + w + "\nmp=" + e +
+                          "\n[gamepad1]\nhk=" + north + "\nhk=" + east + "\n"},
+      {"a section twice", "[keyboard1]\nlp=" + w + "\n[gamepad1]\nhk=" + north +
+                              "\n[keyboard1]\nlp=" + e + "\nmp=" + e + "\n[gamepad1]\nhk=" +
+                              east + "\n"},
+      {"blanks in the brackets", "[ keyboard1 ]\nlp=" + w + "\nmp=" + e + "\n[\tgamepad1 ]\nhk=" +
+                                     north + "\n"},
+      {"line ends CR LF", "[keyboard1]\r\nlp=" + w + "\r\nmp=" + e + "\r\n[gamepad1]\r\nhk=" +
+                              north + "\r\n"},
+      {"comments and blanks", "# bindings\n[keyboard1]\n; lp=" + e + "\n  # mp=" + w +
+                                  "\n  lp  =  " + w + "  \n\nmp =" + e + "\n[gamepad1]\n"},
+      {"no closing bracket", "[keyboard1\nlp=" + w + "\nmp=" + e + "\n"},
+      {"a key above every section", "mp=" + e + "\n[keyboard1]\nlp=" + w + "\n"},
+  };
+  const port::BindingSpan table = port::BindingTable();
+  const Bindings defaults = port::ResetBindings(table);
+  velcor::test::TempFolder folder;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string path = folder.Write("settings.ini", file.text);
+    recomp::Ini ini(path);
+    ini.load();
+    // Untouched bindings read as the settings file's reader reads them.
+    const Bindings before = port::LoadBindings(path, table);
+    const std::string mp = ini.get("keyboard1", "mp");
+    EXPECT_EQ(before.keys[0][5], mp.empty() ? defaults.keys[0][5]
+                                             : SDL_GetScancodeFromName(mp.c_str()));
+
+    ASSERT_TRUE(ini.set("keyboard1", "lp", KeyName(SDL_SCANCODE_Q)));
+    ASSERT_TRUE(ini.set("gamepad1", "hk", ButtonName(SDL_GAMEPAD_BUTTON_LEFT_SHOULDER)));
+    std::string message;
+    ASSERT_TRUE(ini.save_changes(message)) << message;
+    const Bindings after = port::LoadBindings(path, table);
+    EXPECT_EQ(after.keys[0][kLp], SDL_SCANCODE_Q);
+    EXPECT_EQ(after.pads[0][kHk], (PadInput{SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, -1}));
+    EXPECT_EQ(after.keys[0][5], before.keys[0][5]);
+  }
 }
 
 #endif
