@@ -22,13 +22,14 @@ class Ini {
   void load();
 
   // Replaces the file with the lines, each ended by "\n", through a temporary file beside it,
-  // so the old file stays whole when anything fails. Missing folders are made.
+  // so the old file stays whole when anything fails. Missing folders are made. Holds the
+  // file's lock (recomp::FileLock) while it writes.
   bool save() const;
   bool save(std::string& message) const;
 
-  // Writes the values set since the last load or save_changes over the file as it is now, so
-  // keys another program wrote meanwhile stay; afterwards the lines are the file's. On failure
-  // the lines are the file's as it was, without the changes.
+  // Writes the values set since the last load or save_changes over the file as it is now, read
+  // again under the file's lock, so keys another program wrote meanwhile stay; afterwards the
+  // lines are the file's. On failure the lines are the file's as it was, without the changes.
   bool save_changes(std::string& message);
 
   // The value of the first line with this key in the section, or "".
@@ -50,6 +51,7 @@ class Ini {
   struct Change {
     std::string section, key, value;
   };
+  bool write(std::string& message) const;  // save without the lock
   void write_line(std::string_view section, std::string_view key, std::string_view value);
 
   std::vector<std::string> lines_;
