@@ -10,6 +10,8 @@
 #if TRVN_HAS_SDL
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
+
+#include "tests/shared/hand_edited_bindings.h"
 #endif
 
 namespace {
@@ -136,31 +138,10 @@ TEST(LoadBindings, FileOverDefaults) {
 // Hand-edited files: whatever the reader takes from them, a value the launcher sets (through
 // recomp::Ini) is what is read back, and an untouched binding reads as recomp::Ini reads it.
 TEST(LoadBindings, ReadsWhatTheSettingsFileWriterWrote) {
-  const std::string w = KeyName(SDL_SCANCODE_W), e = KeyName(SDL_SCANCODE_E);
-  const std::string north = ButtonName(SDL_GAMEPAD_BUTTON_NORTH);
-  const std::string east = ButtonName(SDL_GAMEPAD_BUTTON_EAST);
-  const struct {
-    const char* name;
-    std::string text;
-  } files[] = {
-      {"a key twice", "[keyboard1]\nlp=" + w + "\nlp=" + e + "\nmp=" + w + "\nmp=" + e +
-                          "\n[gamepad1]\nhk=" + north + "\nhk=" + east + "\n"},
-      {"a section twice", "[keyboard1]\nlp=" + w + "\n[gamepad1]\nhk=" + north +
-                              "\n[keyboard1]\nlp=" + e + "\nmp=" + e + "\n[gamepad1]\nhk=" +
-                              east + "\n"},
-      {"blanks in the brackets", "[ keyboard1 ]\nlp=" + w + "\nmp=" + e + "\n[\tgamepad1 ]\nhk=" +
-                                     north + "\n"},
-      {"line ends CR LF", "[keyboard1]\r\nlp=" + w + "\r\nmp=" + e + "\r\n[gamepad1]\r\nhk=" +
-                              north + "\r\n"},
-      {"comments and blanks", "# bindings\n[keyboard1]\n; lp=" + e + "\n  # mp=" + w +
-                                  "\n  lp  =  " + w + "  \n\nmp =" + e + "\n[gamepad1]\n"},
-      {"no closing bracket", "[keyboard1\nlp=" + w + "\nmp=" + e + "\n"},
-      {"a key above every section", "mp=" + e + "\n[keyboard1]\nlp=" + w + "\n"},
-  };
   const port::BindingSpan table = port::BindingTable();
   const Bindings defaults = port::ResetBindings(table);
   velcor::test::TempFolder folder;
-  for (const auto& file : files) {
+  for (const auto& file : testfiles::HandEditedBindingFiles()) {
     SCOPED_TRACE(file.name);
     const std::string path = folder.Write("settings.ini", file.text);
     recomp::Ini ini(path);
