@@ -16,8 +16,6 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  bool held() const { return fd_ >= 0; }
-
  private:
   std::filesystem::path path_;
   int fd_ = -1;

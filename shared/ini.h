@@ -55,7 +55,7 @@ class Ini {
   void write_line(std::string_view section, std::string_view key, std::string_view value);
 
   std::vector<std::string> lines_;
-  std::vector<Change> changes_;  // set since the last load or save_changes, latest per key
+  std::vector<Change> changes_;  // set since the last load or save_changes, one per key
   bool unreadable_ = false;
 };
 
