@@ -1,9 +1,9 @@
 #include "shared/bindings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <fstream>
+#include <optional>
+
+#include "shared/ini.h"
 
 #if TRVN_HAS_SDL
 #include <SDL3/SDL_gamepad.h>
@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kLeftTrigger = 4;
 constexpr int32_t kRightTrigger = 5;
-// A settings file is a few dozen lines; anything this large is not one.
-constexpr off_t kMaxFileBytes = 16 << 20;
 
 constexpr recomp::PadInput Button(int32_t b) { return {b, -1}; }
 
@@ -64,8 +62,6 @@ int32_t AxisFromName(const std::string& name) {
 #endif
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 }  // namespace
 
 BindingSpan BindingTable() { return {kTable, 12, 2}; }
@@ -82,12 +78,7 @@ Bindings ResetBindings(BindingSpan table) {
   return b;
 }
 
-std::string TrimLine(std::string_view line) {
-  size_t begin = 0, end = line.size();
-  while (begin < end && IsBlank(line[begin])) ++begin;
-  while (end > begin && IsBlank(line[end - 1])) --end;
-  return std::string(line.substr(begin, end - begin));
-}
+std::string TrimLine(std::string_view line) { return std::string(recomp::Trimmed(line)); }
 
 void ApplyBinding(Bindings& bindings, BindingSpan table, std::string_view section,
                   std::string_view key, std::string_view value) {
@@ -123,23 +114,19 @@ void ApplyBinding(Bindings& bindings, BindingSpan table, std::string_view sectio
 
 Bindings LoadBindings(const std::string& path, BindingSpan table) {
   Bindings bindings = ResetBindings(table);
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes)
-    return bindings;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return bindings;
-  std::string section, raw;
-  while (std::getline(in, raw)) {
-    std::string line = TrimLine(raw);
-    if (!line.empty() && line[0] == '[') {
-      size_t close = line.find(']');
-      section = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-      continue;
+  // The file is read as recomp::Ini reads it, so a binding reads as the launcher wrote it.
+  recomp::Ini ini(path);
+  if (!path.empty()) ini.load();
+  int players = std::min<int32_t>(table.players, kBindingPlayers);
+  int rows = std::min<int32_t>(table.count, kBindingSlots);
+  for (int p = 0; p < players; ++p) {
+    for (const char* kind : {"keyboard", "gamepad"}) {
+      std::string section = kind + std::to_string(p + 1);
+      for (int i = 0; i < rows; ++i) {
+        if (std::optional<std::string> value = ini.find(section, table.rows[i].name))
+          ApplyBinding(bindings, table, section, table.rows[i].name, *value);
+      }
     }
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    ApplyBinding(bindings, table, section, TrimLine(std::string_view(line).substr(0, eq)),
-                 TrimLine(std::string_view(line).substr(eq + 1)));
   }
   return bindings;
 }

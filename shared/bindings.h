@@ -49,8 +49,9 @@ constexpr uint16_t kControlBits[12] = {1 << 3, 1 << 2, 1 << 1, 1 << 0, 1 << 4,  
                                        1 << 6, 1 << 7, 1 << 8, 1 << 9, 1 << 10, 1 << 11};
 
 Bindings ResetBindings(BindingSpan table);
-// The defaults overlaid with the file's binding sections; a file that cannot be read gives the
-// defaults.
+// The defaults overlaid with the file's binding sections, each binding read as recomp::Ini::get
+// reads it (the first line of the key in its section counts); a file that cannot be read gives
+// the defaults.
 Bindings LoadBindings(const std::string& path, BindingSpan table);
 // Applies one line of a binding section. An unknown key name keeps the old key; an unknown
 // gamepad name clears the gamepad control.

@@ -1,8 +1,10 @@
 #include "shared/ini.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
+#include "shared/file_lock.h"
 #include "shared/output_files.h"
 
 namespace recomp {
@@ -15,6 +17,12 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Missing folders on the way to the file are made; a failure shows when the file is written.
+void MakeFolder(const fs::path& file) {
+  std::error_code ec;
+  if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
+}
 
 bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
@@ -93,13 +101,17 @@ bool Ini::save() const {
 }
 
 bool Ini::save(std::string& message) const {
+  if (unreadable_) return write(message);
+  MakeFolder(path_);
+  FileLock lock(path_);
+  return write(message);
+}
+
+bool Ini::write(std::string& message) const {
   if (unreadable_) {
     message = "cannot read " + path_.string() + ", so it is not written over";
     return false;
   }
-  std::error_code ec;
-  fs::path folder = path_.parent_path();
-  if (!folder.empty()) fs::create_directories(folder, ec);
   std::string text;
   for (const std::string& line : lines_) {
     text += line;
@@ -126,11 +138,13 @@ std::string Ini::get(std::string_view section, std::string_view key) const {
 }
 
 bool Ini::save_changes(std::string& message) {
+  MakeFolder(path_);
+  FileLock lock(path_);
   Ini disk(path_);
   disk.load();
   std::vector<Change> changes = std::move(changes_);
   for (const Change& c : changes) disk.write_line(c.section, c.key, c.value);
-  const bool saved = disk.save(message);
+  const bool saved = disk.write(message);
   if (!saved) disk.load();
   *this = std::move(disk);
   return saved;
@@ -139,9 +153,13 @@ bool Ini::save_changes(std::string& message) {
 bool Ini::set(std::string_view section, std::string_view key, std::string_view value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
   if (find(section, key) != value) {
+    // A key set again keeps its place, so new keys reach the file in the order they were set.
     auto same = [&](const Change& c) { return c.section == section && c.key == key; };
-    std::erase_if(changes_, same);
-    changes_.push_back({std::string(section), std::string(key), std::string(value)});
+    auto it = std::find_if(changes_.begin(), changes_.end(), same);
+    if (it != changes_.end())
+      it->value = value;
+    else
+      changes_.push_back({std::string(section), std::string(key), std::string(value)});
   }
   write_line(section, key, value);
   return true;

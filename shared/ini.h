@@ -22,17 +22,20 @@ class Ini {
   void load();
 
   // Replaces the file with the lines, each ended by "\n", through a temporary file beside it,
-  // so the old file stays whole when anything fails. Missing folders are made.
+  // so the old file stays whole when anything fails. Missing folders are made. Holds the
+  // file's lock (recomp::FileLock) while it writes.
   bool save() const;
   bool save(std::string& message) const;
 
-  // Writes the values set since the last load or save_changes over the file as it is now, so
-  // keys another program wrote meanwhile stay; afterwards the lines are the file's. On failure
-  // the lines are the file's as it was, without the changes.
+  // Writes the values set since the last load or save_changes over the file as it is now, read
+  // again under the file's lock, so keys another program wrote meanwhile stay; afterwards the
+  // lines are the file's. On failure the lines are the file's as it was, without the changes.
   bool save_changes(std::string& message);
 
   // The value of the first line with this key in the section, or "".
   std::string get(std::string_view section, std::string_view key) const;
+  // As get, but nothing when the section has no line with this key.
+  std::optional<std::string> find(std::string_view section, std::string_view key) const;
 
   // Replaces or inserts the line key=value in memory and records it as a change when the value
   // differs. Refuses (false, nothing changed) a section, key or value that holds a line break.
@@ -48,11 +51,11 @@ class Ini {
   struct Change {
     std::string section, key, value;
   };
-  std::optional<std::string> find(std::string_view section, std::string_view key) const;
+  bool write(std::string& message) const;  // save without the lock
   void write_line(std::string_view section, std::string_view key, std::string_view value);
 
   std::vector<std::string> lines_;
-  std::vector<Change> changes_;  // set since the last load or save_changes, latest per key
+  std::vector<Change> changes_;  // set since the last load or save_changes, one per key
   bool unreadable_ = false;
 };
 

@@ -29,15 +29,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+fs::path LinkTarget(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+  fs::path real = fs::canonical(path, ec);
+  return ec ? path : real;
+}
+
 bool ReplaceFile(const fs::path& path, std::string_view bytes, std::string& message) {
   message = "cannot write " + path.string();
-  std::error_code ec;
   // Through a link, replace the file it names and keep the link.
-  fs::path target = path;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path real = fs::canonical(target, ec);
-    if (!ec) target = real;
-  }
+  const fs::path target = LinkTarget(path);
   if (target.filename().empty()) return false;
   struct stat old;
   bool there = ::stat(target.c_str(), &old) == 0;

@@ -17,6 +17,9 @@ namespace recomp {
 // regular file; message is emptied on success.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& message);
 
+// The file a link at path names; path itself when it is no link or the link leads nowhere.
+std::filesystem::path LinkTarget(const std::filesystem::path& path);
+
 // True when something is at path and it is not a regular file (a FIFO, a device, a folder).
 bool NotARegularFile(const std::filesystem::path& path);
 

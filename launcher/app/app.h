@@ -67,7 +67,7 @@ class App {
   // Both files and the bindings as they are on disk (the game may have changed them).
   void reload_files();
   void use_game_file(const std::string& path);
-  void choose_game_file();
+  void choose_game_file();  // the system's dialog, or the browser when SDL cannot show one
   bool play();
 
   void set_preset(const std::string& name);
@@ -107,8 +107,9 @@ class App {
   recomp::Ini settings_ini;
   std::string data_path;
   std::string launcher_path;  // the launcher folder; the game program is looked for there
-  std::mutex mutex;  // guards chosen_path, game_file_status and game_file_message
+  std::mutex mutex;  // guards chosen_path, dialog_failed, game_file_status and game_file_message
   std::string chosen_path;
+  bool dialog_failed = false;  // the open-file dialog could not be shown: the browser opens
   std::string game_file;
   int game_file_status = 2;  // 0 usable, 2 not usable
   std::string game_file_message;

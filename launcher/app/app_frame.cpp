@@ -18,11 +18,14 @@ bool any_popup_open() {
 
 void App::frame() {
   std::string chosen;
+  bool no_dialog = false;
   {
     std::lock_guard<std::mutex> lock(mutex);
     chosen = std::exchange(chosen_path, std::string());
+    no_dialog = std::exchange(dialog_failed, false);
   }
   if (!chosen.empty()) use_game_file(chosen);
+  if (no_dialog) open_browser();
 
   bool running = process.running;
   if (was_running && !running) {

@@ -58,9 +58,13 @@ void App::choose_game_file() {
 
 void SDLCALL App::file_dialog_callback(void* userdata, const char* const* files, int) {
   App* app = static_cast<App*>(userdata);
-  if (files && files[0]) {
+  // No list at all: SDL could not show the dialog (an empty list is a cancel).
+  if (!files || files[0]) {
     std::lock_guard<std::mutex> lock(app->mutex);
-    app->chosen_path = files[0];
+    if (files)
+      app->chosen_path = files[0];
+    else
+      app->dialog_failed = true;
   }
   wake_loop();
 }

@@ -137,7 +137,8 @@ void SetFeatureValue(std::string_view key, int32_t value) {
     recomp::Ini ini(s.path);
     ini.load();
     recomp::SetFeature(ini, list, i, value);
-    ini.save();
+    std::string message;
+    ini.save_changes(message);
   }
   for (const recomp::FeatureInfo& f : list) {
     if (f.key != key || !(f.flags & recomp::kFeatureLauncherToggle)) continue;
@@ -147,7 +148,8 @@ void SetFeatureValue(std::string_view key, int32_t value) {
     recomp::Ini launcher(launcherPath);
     launcher.load();
     launcher.set("video", key, value != 0 ? "1" : "0");
-    launcher.save();
+    std::string message;
+    launcher.save_changes(message);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shared/ini.h"
+#include "tests/shared/hand_edited_bindings.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -275,6 +276,28 @@ TEST(SaveBindings, EveryControlOfBothPlayersWithNoneForNothing) {
       EXPECT_EQ(keys[p][i], b.keys[p][i]) << p << " " << i;
       EXPECT_EQ(pads[p][i], b.pads[p][i]) << p << " " << i;
     }
+}
+
+// Over a hand-edited settings file, the game reads every binding as the launcher showed and
+// saved it.
+TEST(SaveBindings, TheGameReadsWhatTheLauncherSaved) {
+  for (const testfiles::HandEditedFile& file : testfiles::HandEditedBindingFiles()) {
+    SCOPED_TRACE(file.name);
+    Files files("", file.text);
+    Bindings b;
+    launcher::load_bindings(files.folder / "settings.ini", b.controls, b.keys, b.pads);
+    b.Key(0, kLp, SDL_SCANCODE_Q);
+    b.Pad(0, kHk, {SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, -1});
+    ASSERT_EQ(launcher::save_bindings(files.settings_ini, b.controls, b.keys, b.pads), "");
+
+    const port::Bindings game =
+        port::LoadBindings((files.folder / "settings.ini").string(), b.controls);
+    for (int p = 0; p < 2; ++p)
+      for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(game.keys[p][i], b.keys[p][i]) << p << " " << i;
+        EXPECT_EQ(game.pads[p][i], b.pads[p][i]) << p << " " << i;
+      }
+  }
 }
 
 }  // namespace

@@ -222,6 +222,26 @@ TEST(LauncherProgram, AScreenshotThatCannotBeWrittenEndsWithOne) {
   EXPECT_EQ(testfiles::ReadFile(folder / "errors"), "cannot write " + prefix + ".png\n");
 }
 
+TEST(LauncherProgram, ChooseOpensTheBrowserWhereNoDialogCanBeShown) {
+  testfiles::TempFolder folder;
+  const std::string no_dialog = "SDL_FILE_DIALOG_DRIVER=no-such-dialog";
+  // Into the Game page, whose first control is "Choose...", and pressed or not.
+  const std::string before = (folder / "before").string(), after = (folder / "after").string();
+  ASSERT_EQ(Launch(folder / "home", "--press 0xr --screenshot '" + before + "'", kLauncher,
+                   "/dev/null", no_dialog),
+            0);
+  ASSERT_EQ(Launch(folder / "home", "--press 0xre --screenshot '" + after + "'", kLauncher,
+                   "/dev/null", no_dialog),
+            0);
+  const Picture shown = ReadPng(before + ".png"), chosen = ReadPng(after + ".png");
+  ASSERT_TRUE(shown.ok && chosen.ok);
+  ASSERT_EQ(shown.width, chosen.width);
+  ASSERT_EQ(shown.height, chosen.height);
+  // The browser's modal window covers the page and dims what it leaves.
+  const Area page = PageArea(shown);
+  EXPECT_GT(Changed(shown, chosen, page), page.size() / 2);
+}
+
 // A copy of the launcher in a folder of its own, beside a stand-in game program.
 fs::path LauncherBeside(const fs::path& folder, const std::string& game) {
   const fs::path beside = folder / "bin";

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "shared/ini.h"
 #include "tests/shared/rom_test_files.h"
 
 #if TRVN_HAS_SDL
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
+
+#include "tests/shared/hand_edited_bindings.h"
 #endif
 
 namespace {
@@ -115,21 +118,49 @@ TEST(LoadBindings, FileOverDefaults) {
       "[features]\npreset=pure\n"
       "[keyboard1]\n"
       "  lp   =   " + KeyName(SDL_SCANCODE_Q) + "  \r\n"
-      "mp=none\nmp=" + KeyName(SDL_SCANCODE_W) + "\n"   // the later line wins
+      "mp=none\nmp=" + KeyName(SDL_SCANCODE_W) + "\n"   // the first line counts
       "# hp=none\n"
       "stray words\n"
-      "[gamepad2\n"                         // no "]": the rest of the line names it
+      "[gamepad2\n"                         // no "]": not a section line
       "lk=" + AxisName(SDL_GAMEPAD_AXIS_LEFT_TRIGGER) + "\n"
       "[keyboard2]\nup=" + KeyName(SDL_SCANCODE_I) + "\n"
       "[keyboard1]\ncoin=none\n");           // a section again applies too
   Bindings b = port::LoadBindings(path, port::BindingTable());
   EXPECT_EQ(b.keys[0][kLp], SDL_SCANCODE_Q);
-  EXPECT_EQ(b.keys[0][5], SDL_SCANCODE_W);
+  EXPECT_EQ(b.keys[0][5], 0);
   EXPECT_EQ(b.keys[0][6], SDL_SCANCODE_D);
   EXPECT_EQ(b.keys[0][11], 0);
   EXPECT_EQ(b.keys[1][0], SDL_SCANCODE_I);
-  EXPECT_EQ(b.pads[1][7], (PadInput{-1, 4}));
+  EXPECT_EQ(b.pads[1][7], (PadInput{0, -1}));
   EXPECT_EQ(b.pads[0][7], (PadInput{0, -1}));
+}
+
+// Hand-edited files: whatever the reader takes from them, a value the launcher sets (through
+// recomp::Ini) is what is read back, and an untouched binding reads as recomp::Ini reads it.
+TEST(LoadBindings, ReadsWhatTheSettingsFileWriterWrote) {
+  const port::BindingSpan table = port::BindingTable();
+  const Bindings defaults = port::ResetBindings(table);
+  velcor::test::TempFolder folder;
+  for (const auto& file : testfiles::HandEditedBindingFiles()) {
+    SCOPED_TRACE(file.name);
+    const std::string path = folder.Write("settings.ini", file.text);
+    recomp::Ini ini(path);
+    ini.load();
+    // Untouched bindings read as the settings file's reader reads them.
+    const Bindings before = port::LoadBindings(path, table);
+    const std::string mp = ini.get("keyboard1", "mp");
+    EXPECT_EQ(before.keys[0][5], mp.empty() ? defaults.keys[0][5]
+                                             : SDL_GetScancodeFromName(mp.c_str()));
+
+    ASSERT_TRUE(ini.set("keyboard1", "lp", KeyName(SDL_SCANCODE_Q)));
+    ASSERT_TRUE(ini.set("gamepad1", "hk", ButtonName(SDL_GAMEPAD_BUTTON_LEFT_SHOULDER)));
+    std::string message;
+    ASSERT_TRUE(ini.save_changes(message)) << message;
+    const Bindings after = port::LoadBindings(path, table);
+    EXPECT_EQ(after.keys[0][kLp], SDL_SCANCODE_Q);
+    EXPECT_EQ(after.pads[0][kHk], (PadInput{SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, -1}));
+    EXPECT_EQ(after.keys[0][5], before.keys[0][5]);
+  }
 }
 
 #endif

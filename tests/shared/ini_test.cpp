@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/temp_folder.h"
+#include "tests/two_processes.h"
 
 namespace {
 
@@ -227,6 +228,20 @@ TEST(Ini, SaveChangesWritesOnlyWhatWasSetOverTheFileAsItIsNow) {
   EXPECT_EQ(ReadFile(path), "[features]\nspeed=4\n");
 }
 
+TEST(Ini, SaveChangesWritesNewKeysWhereSetPutThem) {
+  TempFolder folder;
+  const auto path = folder / "settings.ini";
+  Ini ini(path);
+  ini.set("features", "preset", "custom");
+  ini.set("features", "run_ahead", "2");
+  ini.set("features", "preset", "pure");  // set again: keeps its place
+  const std::vector<std::string> inMemory = ini.lines();
+  std::string message;
+  ASSERT_TRUE(ini.save_changes(message)) << message;
+  EXPECT_EQ(ini.lines(), inMemory);
+  EXPECT_EQ(ReadFile(path), "[features]\npreset=pure\nrun_ahead=2\n");
+}
+
 TEST(Ini, AFailedSaveOfChangesLeavesMemoryAsTheFileIs) {
   TempFolder folder;
   WriteFile(folder / "file", "x");
@@ -237,6 +252,33 @@ TEST(Ini, AFailedSaveOfChangesLeavesMemoryAsTheFileIs) {
   EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
   EXPECT_EQ(ini.get("features", "preset"), "");
   EXPECT_TRUE(ini.lines().empty());
+}
+
+// One process changes a key again and again while a second changes another key once: neither
+// change is lost, however the writes fall.
+TEST(Ini, TwoProcessesWritingOneFileLoseNoChange) {
+  constexpr int kRuns = 20, kChildWrites = 50;
+  TempFolder folder;
+  const auto path = folder / "settings.ini";
+  auto write = [&](const char* key, int value) {
+    Ini ini(path);
+    ini.load();
+    ini.set("features", key, std::to_string(value));
+    std::string message;
+    return ini.save_changes(message);
+  };
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(run);
+    WriteFile(path, "# mine\n[features]\nboard_damage=0\n");
+    EXPECT_TRUE(testfiles::RaceTwoProcesses([&](int i) { return write("board_damage", i); },
+                                            kChildWrites,
+                                            [&] { return write("board_difficulty", 3); }));
+    Ini after(path);
+    after.load();
+    EXPECT_EQ(after.get("features", "board_damage"), std::to_string(kChildWrites));
+    EXPECT_EQ(after.get("features", "board_difficulty"), "3");
+    EXPECT_EQ(FilesIn(folder.path()), 1u);  // nothing left beside the file
+  }
 }
 
 TEST(Ini, UnreadableFileIsNeverWrittenOver) {

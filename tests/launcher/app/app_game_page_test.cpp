@@ -11,6 +11,7 @@
 #include <string>
 
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_hints.h>
 
 #include "launcher/app/app.h"
 #include "launcher/ui/ui.h"
@@ -132,6 +133,26 @@ TEST_F(GamePageTest, StartsBesideTheChosenSetElseAtHome) {
   app_->open_browser();
   const char* home = SDL_GetUserFolder(SDL_FOLDER_HOME);
   EXPECT_TRUE(fs::equivalent(app_->browser_folder, home ? fs::path(home) : fs::current_path()));
+}
+
+// A cancelled dialog hands nothing over; a dialog SDL cannot show opens the browser instead,
+// beside the chosen set.
+TEST_F(GamePageTest, ADialogThatFailsOpensTheBrowser) {
+  app_->use_game_file(Folder("roms") + "/trvnu.zip");
+  const char* const cancelled[] = {nullptr};
+  App::file_dialog_callback(app_.get(), cancelled, -1);
+  Frame();
+  Frame();
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(app_->game_file, Folder("roms") + "/trvnu.zip");
+
+  SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "no-such-dialog");
+  app_->choose_game_file();
+  SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER);
+  Frame();
+  Frame();
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(app_->browser_folder, Folder("roms"));
 }
 
 TEST_F(GamePageTest, GamepadGoesUpAndDownAndChoosesAFile) {

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "shared/ini.h"
 #include "tests/port/registry/registry_fixture.h"
 #include "tests/temp_folder.h"
+#include "tests/two_processes.h"
 
 namespace {
 
@@ -145,6 +147,42 @@ TEST_F(FeatureValues, LauncherTogglesAreMirroredOnlyIntoAnExistingLauncherFile) 
     } else {
       EXPECT_FALSE(std::filesystem::exists(here / "launcher.ini"));
     }
+  }
+}
+
+// The game changes a launcher toggle again and again while the launcher writes its own keys of
+// both files once: no change is lost.
+TEST_F(FeatureValues, GameAndLauncherWritingAtOnceLoseNoChange) {
+  constexpr int kRuns = 20, kGameChanges = 31;
+  const std::filesystem::path launcherPath = folder / "launcher.ini";
+  auto launcherWrites = [&] {
+    std::string message;
+    recomp::Ini settings(SettingsPath());
+    settings.load();
+    settings.set("keyboard1", "up", "W");
+    bool ok = settings.save_changes(message);
+    recomp::Ini launcher(launcherPath);
+    launcher.load();
+    launcher.set("audio", "muted", "1");
+    return launcher.save_changes(message) && ok;
+  };
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(run);
+    WriteFile(SettingsPath(), "[features]\npreset=custom\nwidescreen=0\n");
+    WriteFile(launcherPath, "[game]\nrom=/roms/trvnu.zip\n");
+    velcor::LoadFeatures(SettingsPath(), "");
+    auto gameChanges = [](int i) {
+      velcor::SetFeatureValue("widescreen", i % 2);
+      return true;
+    };
+    EXPECT_TRUE(testfiles::RaceTwoProcesses(gameChanges, kGameChanges, launcherWrites));
+    recomp::Ini settings(SettingsPath()), launcher(launcherPath);
+    settings.load();
+    launcher.load();
+    EXPECT_EQ(settings.get("features", "widescreen"), "1");
+    EXPECT_EQ(settings.get("keyboard1", "up"), "W");
+    EXPECT_EQ(launcher.get("video", "widescreen"), "1");
+    EXPECT_EQ(launcher.get("audio", "muted"), "1");
   }
 }
 
