@@ -276,15 +276,21 @@ TEST_F(Viewer, InfinitePushesTheNextStageInFromTheRightAndCrossFadesTheSound) {
   board->RunFrame();
   next.insert(next.end(), board->samples.begin(), board->samples.end());
 
-  for (int row : {0, 100, 223}) {
-    for (int x : {0, w / 2, w - m - 1, w - m, w - 1}) {
-      SCOPED_TRACE(::testing::Message() << "row " << row << " x " << x);
-      const size_t at = size_t(row * w + x);
-      const uint32_t expected =
-          x < w - m ? live[at + size_t(m)] : board->picture[at - size_t(w - m)];
-      EXPECT_EQ(shown[at], expected);
-    }
+  // Every pixel of every row: the current stage's from m on, then the next stage's first m
+  // columns. Pictures that would look the same pushed in from either side prove nothing.
+  ASSERT_GE(shown.size(), size_t(w) * 224);
+  int wrong = 0, sideSeen = 0;
+  for (size_t at = 0; at < size_t(w) * 224; ++at) {
+    const int x = int(at % size_t(w));
+    const uint32_t expected =
+        x < w - m ? live[at + size_t(m)] : board->picture[at - size_t(w - m)];
+    const uint32_t fromTheLeft =
+        x < m ? board->picture[at + size_t(w - m)] : live[at - size_t(m)];
+    wrong += shown[at] != expected;
+    sideSeen += expected != fromTheLeft;
   }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(sideSeen, 0);
   ASSERT_EQ(mixed.size(), fresh.size());
   ASSERT_GE(next.size(), fresh.size());
   int differing = 0;
