@@ -103,7 +103,7 @@ TEST_F(Widescreen, ASparesPictureHasTheLiveWidthAndTheLiveLayoutComesBack) {
   Fight();
   Limits(256, 1024);
   SetRamWord(kStageWord, 40);
-  Frames(300, 300);
+  Frames(300, 300, 123);
   ASSERT_EQ(WideSide(), 64);
   ASSERT_EQ(WideStage(), 44);
   Spare spare;  // from a reset board: no fight
@@ -115,6 +115,9 @@ TEST_F(Widescreen, ASparesPictureHasTheLiveWidthAndTheLiveLayoutComesBack) {
   EXPECT_EQ(WideSide(), 64);
   EXPECT_EQ(WideStage(), 44);
   EXPECT_EQ(board->video.wide, 64);
+  // What the tile source draws the live picture's margins with.
+  EXPECT_EQ(TheWide().layer1, 123);
+  EXPECT_EQ(TheWide().shift, -20);
 }
 
 TEST_F(Widescreen, TheFirstAndThirdLayersStayWithinTheirPicturesRanges) {
