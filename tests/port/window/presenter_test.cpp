@@ -223,8 +223,8 @@ TEST_P(PresenterOnAWindow, OpenShowsAndCloses) {
     if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string command =
-        "timeout 60 xvfb-run -a -n " + std::to_string(500 + getpid() % 400) + " env " + kVideoDriver +
-        "=x11 SDL_AUDIO_DRIVER=dummy /proc/" + std::to_string(getpid()) +
+        "timeout 60 xvfb-run -a -n " + std::to_string(500 + getpid() % 400) + " env " +
+        kVideoDriver + "=x11 SDL_AUDIO_DRIVER=dummy /proc/" + std::to_string(getpid()) +
         "/exe --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
