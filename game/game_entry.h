@@ -1,6 +1,8 @@
 // The game layer's entry points that the frontend calls.
 #pragma once
 
+#include <span>
+
 namespace velcor {
 
 class Machine;
@@ -17,6 +19,11 @@ bool GameTrainingOn();
 void GameBeforeFrame(Machine& machine);
 void GameFrame(Machine& machine);
 bool GameBusy();
+
+// The extras' parts that GameBeforeFrame and GameFrame call, in their order.
+using FramePart = void (*)(Machine& machine);
+std::span<const FramePart> BeforeFrameParts();
+std::span<const FramePart> AfterFrameParts();
 void GameState(Archive& archive);
 
 // The board's settings memory, handed over at start-up; without it the settings-memory

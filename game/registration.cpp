@@ -53,23 +53,25 @@ void RegisterGame() {
 
 bool GameTrainingOn() { return FeatureOn("training_mode"); }
 
+namespace {
+
+constexpr FramePart kBeforeFrame[] = {BoardBeforeFrame, WidescreenBeforeFrame, TrainingBeforeFrame,
+                                      ModesBeforeFrame, BattleBeforeFrame,     colours::BeforeFrame,
+                                      ModelBeforeFrame};
+constexpr FramePart kAfterFrame[] = {TrainingFrame, ModesFrame, BattleFrame,
+                                     ModelFrame,    TitleFrame, CheatsFrame};
+
+}  // namespace
+
+std::span<const FramePart> BeforeFrameParts() { return kBeforeFrame; }
+std::span<const FramePart> AfterFrameParts() { return kAfterFrame; }
+
 void GameBeforeFrame(Machine& machine) {
-  BoardBeforeFrame(machine);
-  WidescreenBeforeFrame(machine);
-  TrainingBeforeFrame(machine);
-  ModesBeforeFrame(machine);
-  BattleBeforeFrame(machine);
-  colours::BeforeFrame(machine);
-  ModelBeforeFrame(machine);
+  for (FramePart part : kBeforeFrame) part(machine);
 }
 
 void GameFrame(Machine& machine) {
-  TrainingFrame(machine);
-  ModesFrame(machine);
-  BattleFrame(machine);
-  ModelFrame(machine);
-  TitleFrame(machine);
-  CheatsFrame(machine);
+  for (FramePart part : kAfterFrame) part(machine);
 }
 
 bool GameBusy() { return AttractMode() || StageViewer() || BattleMode() || ModelViewer(); }

@@ -11,6 +11,7 @@
 #include "port/registry/frontend_services.h"
 #include "runtime/state/archive.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/section_bytes.h"
 
 namespace velcor::fight {
 namespace {
@@ -330,6 +331,39 @@ TEST_F(DummyTest, SectionDummyLayoutAndRefusals) {
   EXPECT_TRUE(loading.ok);
   EXPECT_EQ(dummy.slots[1], (std::vector<uint16_t>{kLP, kMP}));
   EXPECT_EQ(dummy.state.position, 2);
+}
+
+// Every field of the 48 bytes with a value of its own, at its own offset; then the three slots.
+TEST_F(DummyTest, SectionDummyHoldsEachFieldAtItsOffset) {
+  DummyState& s = dummy.state;
+  s.recording = 1;
+  s.replaying = 2;
+  s.position = 0x101;
+  s.wait = 0x202;
+  s.record_slot = 1;
+  s.play_slot = 2;
+  s.answering = 3;
+  s.last_kind = 4;
+  s.reel_step = 0x303;
+  s.guard_decided = 5;
+  s.guard = 6;
+  s.random = 0x12345678;
+  s.guard_pick = 0x404;
+  s.getup_pick = 0x505;
+  s.tech_pick = 7;
+  s.getup_decided = 8;
+  dummy.slots[0] = {kLP};
+  dummy.slots[2] = {kMP, kHP};
+  std::vector<uint8_t> bytes;
+  Archive saving = Archive::Saving(bytes);
+  dummy.Serialize(saving);
+  ASSERT_EQ(bytes.size(), 4u + 48u + 3 * 8u + 6u);
+  testing::ExpectFields(
+      bytes, 4, {{0, 1, 1},    {1, 1, 2},           {4, 4, 0x101},  {8, 4, 0x202},  {12, 4, 1},
+                 {16, 4, 2},   {20, 1, 3},          {21, 1, 4},     {24, 4, 0x303}, {28, 1, 5},
+                 {29, 1, 6},   {32, 4, 0x12345678}, {36, 4, 0x404}, {40, 4, 0x505}, {44, 1, 7},
+                 {45, 1, 8},   {48, 8, 1},          {56, 2, kLP},   {58, 8, 0},     {66, 8, 2},
+                 {74, 2, kMP}, {76, 2, kHP}});
 }
 
 TEST_F(DummyTest, AfreshKeepsRecordingsPicksAndGenerator) {

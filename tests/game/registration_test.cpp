@@ -8,16 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "game/board_settings.h"
+#include "game/cheats.h"
+#include "game/colours/palette_files.h"
 #include "game/hook_points.h"
 #include "game/modes/attract_mode.h"
+#include "game/modes/battle_modes.h"
+#include "game/modes/model_viewer.h"
 #include "game/modes/widescreen.h"
-#include "game/training/training_mode.h"
 #include "game/names.h"
+#include "game/skip_intro.h"
+#include "game/training/training_mode.h"
+#include "runtime/dispatch/native_lookup.h"
 #include "runtime/state/archive.h"
 #include "shared/feature_list.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/built_program.h"
-#include "runtime/dispatch/native_lookup.h"
 #include "translated/native_code.h"
 
 namespace velcor {
@@ -196,6 +202,17 @@ TEST_F(Registration, TheHooksAreInstalledAndTheStateHoldsTrainingFirst) {
   EXPECT_EQ(std::vector<uint8_t>(after, after + ptrdiff_t(expected.size())), expected);
   EXPECT_EQ(std::string(after + ptrdiff_t(expected.size()), after + ptrdiff_t(expected.size()) + 4),
             "TTAB");
+}
+
+// Later parts see what earlier ones did in the same frame, so the order is part of the contract.
+TEST_F(Registration, TheFrameHooksCallTheExtrasPartsInTheirOrder) {
+  const std::vector<FramePart> before = {
+      BoardBeforeFrame,  WidescreenBeforeFrame, TrainingBeforeFrame, ModesBeforeFrame,
+      BattleBeforeFrame, colours::BeforeFrame,  ModelBeforeFrame};
+  const std::vector<FramePart> after = {TrainingFrame, ModesFrame, BattleFrame,
+                                        ModelFrame,    TitleFrame, CheatsFrame};
+  EXPECT_EQ(std::vector<FramePart>(BeforeFrameParts().begin(), BeforeFrameParts().end()), before);
+  EXPECT_EQ(std::vector<FramePart>(AfterFrameParts().begin(), AfterFrameParts().end()), after);
 }
 
 TEST_F(Registration, EveryRegisteredPlaceIsItsHookPoint) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/modes/battle_record.h"
 #include "game/rewrites/damage.h"
 #include "tests/game/rewrite_fixture.h"
 
@@ -95,6 +96,7 @@ TEST_F(Round, RoundFighting) {
     uint8_t clock, clockFrames, timeOver;
     uint16_t phase;
     const char* calls;
+    int32_t battle = kNoBattle;  // the battle mode running
   } cases[] = {
       {"the frame counter runs", "", {}, 30, 4, 0, 6, ""},
       {"the clock ticks", "", {{0x10A, 1}}, 29, 0, 0, 6, "Tick"},
@@ -107,6 +109,8 @@ TEST_F(Round, RoundFighting) {
        6,
        "Tick"},
       {"training: the clock stands", "training_mode", {{0x10A, 1}}, 30, 0, 0, 6, "Tick"},
+      {"endless battle: the clock stands", "", {{0x10A, 1}}, 30, 0, 0, 6, "Tick", kEndless},
+      {"survival: the clock ticks", "", {{0x10A, 1}}, 29, 0, 0, 6, "Tick", kSurvival},
       {"time runs out", "", {{0x10A, 1}, {0x109, 0}}, 0, 0, 0xFF, 6, "Tick TimeUp"},
       {"the clock stopped by the first byte", "", {{0x124, 1}}, 30, 5, 0, 6, ""},
       {"the clock stopped by the second byte", "", {{0x125, 1}}, 30, 5, 0, 6, ""},
@@ -126,9 +130,20 @@ TEST_F(Round, RoundFighting) {
     Fresh(c.features);
     b->SetWord(kBase + 0x0C, 6);
     b->SetLong(kBase + 0x10, 0x11111111);
-    Set({{0x109, 30}, {0x10A, 5}, {0x12D, 9}, {0x136, 9}, {0x53D, 9}, {0x113D, 9}});
+    Set({{0x109, 30},
+         {0x10A, 5},
+         {0x8F, 9},
+         {0x107, 9},
+         {0x12D, 9},
+         {0x136, 9},
+         {0x53D, 9},
+         {0x93D, 9},
+         {0xD3D, 9},
+         {0x113D, 9}});
     Set(c.set);
+    TheBattle().record.mode = c.battle;
     Run("RoundFighting");
+    TheBattle().record.mode = kNoBattle;
     EXPECT_EQ(b->Byte(kBase + 0x109), c.clock);
     EXPECT_EQ(b->Byte(kBase + 0x10A), c.clockFrames);
     EXPECT_EQ(b->Byte(kBase + 0x10D), c.timeOver);
@@ -137,12 +152,16 @@ TEST_F(Round, RoundFighting) {
     const bool ended = c.phase == 8;
     EXPECT_EQ(b->Long(kBase + 0x10), ended ? 0u : 0x11111111u);
     EXPECT_EQ(b->Byte(kBase + 0x10E), ended ? 1 : 0);
+    EXPECT_EQ(b->Byte(kBase + 0x8F), ended ? 1 : 9);
+    EXPECT_EQ(b->Byte(kBase + 0x107), ended ? 1 : 9);
     EXPECT_EQ(b->Byte(kBase + 0x12D), ended ? 0 : 9);
-    EXPECT_EQ(b->Byte(kBase + 0x53D), ended ? 0 : 9);
-    EXPECT_EQ(b->Byte(kBase + 0x113D), ended ? 0 : 9);
+    EXPECT_EQ(b->Byte(kBase + 0x136), ended ? 0 : 9);
+    for (uint32_t object : {0x53Du, 0x93Du, 0xD3Du, 0x113Du})
+      EXPECT_EQ(b->Byte(kBase + object), ended ? 0 : 9) << std::hex << object;
     const bool hitStop = ended && !c.timeOver;
     EXPECT_EQ(b->Byte(kBase + 0x11C), hitStop ? 60 : 0);
     EXPECT_EQ(b->Byte(kBase + 0x11D), hitStop ? 3 : 0);
+    EXPECT_EQ(b->Byte(kBase + 0x11E), hitStop ? 3 : 0);
     const bool both = b->Byte(kBase + 0x10C) == 3;
     EXPECT_EQ(b->Byte(kBase + 0x15A), both ? 1 : 0);
     if (both) {

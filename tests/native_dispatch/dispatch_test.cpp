@@ -36,7 +36,7 @@ bool CountingHook(M68K&) {
 TEST(NativeDispatch, TablesAreSeen) {
   EXPECT_TRUE(HasNativeCode());
   const NativeLookup& l = BuildNativeLookup();
-  EXPECT_EQ(l.limit, 0x434u);
+  EXPECT_EQ(l.limit, 0x468u);
   EXPECT_TRUE(l.RoutineAt(0x404) != nullptr);
   EXPECT_FALSE(l.RoutineAt(0x406));
   EXPECT_TRUE(l.Inside(0x406));
@@ -112,6 +112,46 @@ TEST(NativeDispatch, GuestCallUsesTheRoutines) {
   EXPECT_EQ(r.m.pc, 0xFEDCBAu);
   EXPECT_EQ(r.m.a[7], 0xFF8000u);
   EXPECT_EQ(r.m.cycles, 20u);
+}
+
+// A routine that calls itself: up to the depth limit every call is native; one past it, the last
+// call is handed back, the chain unwinds, and the run loop or the guest call enters the routine
+// again at each return address. Whatever depth they find, they start their routines at 0.
+TEST(NativeDispatch, NativeCallsNestSixtyFourDeep) {
+  struct Case {
+    const char* name;
+    bool guest;
+    uint16_t calls;
+    int entries;  // one per native call and one per entry by the run loop or the guest call
+  } cases[] = {
+      {"run loop, to the limit", false, 64, 1 + 64},
+      {"run loop, one past it", false, 65, 1 + 64 + 1 + 65},
+      {"guest call, to the limit", true, 64, 1 + 64},
+      {"guest call, one past it", true, 65, 1 + 64 + 1 + 65},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board r;
+    r.m.a[7] = 0xFF8000;
+    r.m.d[2] = c.calls + 1u;
+    r.m.nativeDepth = 1000;  // left over
+    testing::gEntered = {};
+    if (c.guest) {
+      r.m.CallGuest(0x460);
+      EXPECT_EQ(r.m.nativeDepth, 1000u);  // put back
+      EXPECT_EQ(r.m.pc, 0xFEDCBAu);
+    } else {
+      r.m.a[7] -= 4;
+      r.bus.Words(r.m.a[7], {0x0000, 0x041E});  // returns to the idle loop
+      r.m.pc = 0x460;
+      r.m.Run(20000, M68K::Mode::Native);
+      EXPECT_EQ(r.m.pc, 0x41Eu);
+    }
+    EXPECT_EQ(r.m.a[7], 0xFF8000u);
+    EXPECT_EQ(r.m.d[2] & 0xFFFF, 0u);
+    EXPECT_EQ(testing::gEntered.fn_000460, c.entries);
+    EXPECT_EQ(testing::gEntered.deepest, 64u);
+  }
 }
 
 TEST(NativeDispatchDeath, RoutineEnteredWhereItHasNoBlock) {
@@ -262,6 +302,29 @@ TEST(NativeDispatchZ80, RecordsOnlyPlacesWithoutBlocks) {
   b.z.Record(0x0009);
   b.z.Record(0x8000);
   EXPECT_EQ(b.z.recordedEntries, std::vector<uint16_t>{0x0009});
+}
+
+// The sound routines nest up to 32 native calls; one past, the run loop takes the rest.
+TEST(NativeDispatchZ80, NativeCallsNestThirtyTwoDeep) {
+  struct Case {
+    uint8_t calls;
+    int entries;  // one per native call and one per entry by the run loop
+  } cases[] = {{32, 1 + 32}, {33, 1 + 32 + 1 + 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.calls));
+    SoundBoard b;
+    b.z.Push(0x000B);  // returns to the idle loop
+    b.z.PC = 0x0020;
+    b.z.B = uint8_t(c.calls + 1);
+    b.z.nativeDepth = 1000;  // left over
+    testing::gEntered = {};
+    b.z.Run(5000, Z80::Mode::Native);
+    EXPECT_EQ(b.z.PC, 0x000B);
+    EXPECT_EQ(b.z.SP, 0xF000);
+    EXPECT_EQ(b.z.B, 0);
+    EXPECT_EQ(testing::gEntered.zfn_0020, c.entries);
+    EXPECT_EQ(testing::gEntered.deepest, 32u);
+  }
 }
 
 TEST(NativeDispatchZ80Death, RoutineEnteredWhereItHasNoBlock) {

@@ -21,3 +21,8 @@ sub:    addq.w  #1,%d0                  | 0x430: hook point, fn_000430
 untranslated:
         addq.w  #2,%d0                  | 0x440: no block
         rts
+        .org    0x460
+nest:   subq.w  #1,%d2                  | 0x460: fn_000460, calls itself natively d2 - 1 times
+        beq.s   done
+        bsr.s   nest
+done:   rts                             | 0x466: block of fn_000460 (return address)

@@ -9,3 +9,8 @@ idle:   jr      idle            ; 0x000B: block of zfn_0000
         .org    0x10
 sub:    inc     a               ; 0x0010: zfn_0010
         ret
+        .org    0x20
+nest:   dec     b               ; 0x0020: zfn_0020, calls itself natively b - 1 times
+        jr      z,done
+        call    nest
+done:   ret                     ; 0x0026: block of zfn_0020 (return address)

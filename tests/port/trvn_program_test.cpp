@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -341,10 +342,13 @@ TEST_F(CartridgeRun, TraceAppendsTheBytesAfterEveryFrame) {
 }
 
 // Straight to the title: the cartridge's flow reaches its title (game-mode word 0x10, its
-// step past 13) long before frame 1200 and stays there, and the shot shows it.
+// step past 13) long before frame 1200 and stays there, and the shot shows it. The way there is
+// not shown: fast-forward drops the sound of the frames it runs, so the sound dump holds only
+// the frames from the title on.
 TEST_F(CartridgeRun, SkipIntroReachesTheTitle) {
-  runprogram::Result r = Go({"--frames", "1200", "--features", "skip_intro", "--shot-every",
-                             "1200:title_", "--trace", "8000-8005:modes.bin"});
+  runprogram::Result r =
+      Go({"--frames", "1200", "--features", "skip_intro", "--shot-every", "1200:title_", "--trace",
+          "8000-8005:modes.bin", "--audio-dump", "sound.wav"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
   const std::string modes = File("modes.bin");
@@ -359,6 +363,12 @@ TEST_F(CartridgeRun, SkipIntroReachesTheTitle) {
   EXPECT_GT(title, 0);
   EXPECT_LT(title, 600);
   EXPECT_EQ(modes.substr(modes.size() - 6, 2), std::string("\x00\x10", 2)) << "still the title";
+  const std::string wav = File("sound.wav");
+  ASSERT_GE(wav.size(), 44u);
+  // A frame's 262 lines of 512 Z80 cycles, at the sound chip's rate.
+  const double samplesPerFrame = 262 * 512 * 24038.0 / 8e6;
+  const long shown = std::lround(double(wav.size() - 44) / 4 / samplesPerFrame);
+  EXPECT_NEAR(shown, 1200 - title, 3) << "frames shown";
   EXPECT_EQ(File("title_001200.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 

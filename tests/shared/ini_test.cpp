@@ -1,10 +1,14 @@
 #include "shared/ini.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -299,17 +303,46 @@ TEST(Ini, UnreadableFileIsNeverWrittenOver) {
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }
 
+// Loads a file its user may not read and tries to save over it: 0 when the load finds it
+// unreadable and the save refuses; 3 when the folder itself is closed to the user, so the
+// refusal would prove nothing.
+int SaveOverUnreadable(const std::filesystem::path& path) {
+  const std::filesystem::path probe = path.parent_path() / "probe";
+  if (!std::ofstream(probe)) return 3;
+  std::filesystem::remove(probe);
+  Ini ini(path);
+  ini.load();
+  if (!ini.unreadable()) return 1;
+  ini.set("features", "a", "1");
+  return ini.save() ? 2 : 0;
+}
+
 TEST(Ini, FileWithoutReadPermissionIsNeverWrittenOver) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   TempFolder folder;
   std::filesystem::path path = folder / "settings.ini";
   WriteFile(path, "[features]\nwidescreen=1\n");
   std::filesystem::permissions(path, std::filesystem::perms::owner_write);
-  Ini ini(path);
-  ini.load();
-  EXPECT_TRUE(ini.unreadable());
-  ini.set("features", "a", "1");
-  EXPECT_FALSE(ini.save());
+  if (geteuid() != 0) {
+    EXPECT_EQ(SaveOverUnreadable(path), 0);
+  } else {
+    // Root reads any file: the check runs in a child that has become an unprivileged user, who
+    // owns the folder and the file.
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    ASSERT_EQ(chown(folder.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(chown(path.c_str(), uid, gid), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
+      _exit(SaveOverUnreadable(path));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 read, 2 written over, 3 folder closed, 4 no user";
+  }
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(ReadFile(path), "[features]\nwidescreen=1\n");
 }

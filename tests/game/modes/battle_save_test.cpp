@@ -6,6 +6,7 @@
 
 #include "port/registry/frontend_services.h"
 #include "runtime/state/archive.h"
+#include "tests/game/section_bytes.h"
 
 namespace velcor {
 namespace {
@@ -62,6 +63,49 @@ TEST_F(BattleSave, TheSectionIsTheTagTheRecordAndTheFourSpares) {
   EXPECT_TRUE(B().nextFight.ready);
   EXPECT_EQ(B().nextFight.frames, 321);
   EXPECT_EQ(Saved(), bytes);
+}
+
+// Every field of the record with a value of its own at its own offset, then the four spares in
+// their order: next fight, stage, next stage, drop stage.
+TEST_F(BattleSave, EachFieldLiesAtItsOwnOffset) {
+  BattleRecord& r = R();
+  r.mode = 1, r.state = 2, r.toRound = 3, r.frames = 4, r.stage = 5;
+  r.player1 = 6, r.player2 = 7, r.unused = 8;
+  r.gamePlays[0] = 9, r.gamePlays[1] = 10;
+  r.idle[0] = 11, r.idle[1] = 12, r.count = 13, r.player2Won = 14;
+  r.health[0] = 15, r.health[1] = 16, r.fadeIn = 17, r.random = 18, r.stageKind = 19;
+  r.current = 20, r.next = 21, r.stageFrames = 22, r.progress = 23, r.scroll = 24;
+  r.scrolledIn = 25, r.fallen = 26, r.side = -1, r.dropStage = 28, r.placed = 29;
+  r.cameraX = 30, r.cameraY = 31;
+  Spare* spares[] = {&B().nextFight, &B().stage, &B().nextStage, &B().dropStage};
+  for (int i = 0; i < 4; ++i) {
+    spares[i]->state.assign(size_t(i) + 1, uint8_t(0xA0 + i));
+    spares[i]->ready = i % 2 == 1;
+    spares[i]->frames = 100 + i;
+  }
+  const std::vector<uint8_t> bytes = Saved();
+  testing::ExpectFields(bytes, kRecordAt,
+                        {{0, 4, 1},    {4, 4, 2},    {8, 4, 3},   {12, 4, 4},
+                         {16, 4, 5},   {20, 4, 6},   {24, 4, 7},  {28, 4, 8},
+                         {32, 1, 9},   {33, 1, 10},  {34, 2, 0},  {36, 4, 11},
+                         {40, 4, 12},  {44, 4, 13},  {48, 4, 14}, {52, 4, 15},
+                         {56, 4, 16},  {60, 4, 17},  {64, 4, 18}, {68, 4, 19},
+                         {72, 4, 20},  {76, 4, 21},  {80, 4, 22}, {84, 4, 23},
+                         {88, 4, 24},  {92, 4, 25},  {96, 4, 26}, {100, 4, uint32_t(-1)},
+                         {104, 4, 28}, {108, 1, 29}, {109, 3, 0}, {112, 4, 30},
+                         {116, 4, 31}});
+  size_t at = kRecordAt + 120;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const size_t n = size_t(i) + 1;
+    testing::ExpectFields(bytes, at,
+                          {{0, 8, n},
+                           {8, 1, 0xA0u + unsigned(i)},
+                           {8 + n, 1, uint64_t(i % 2)},
+                           {9 + n, 4, 100u + unsigned(i)}});
+    at += 8 + n + 1 + 4;
+  }
+  EXPECT_EQ(bytes.size(), at);
 }
 
 TEST_F(BattleSave, ALoadRestartsTheStageSoundAndLeavesFastForwardAlone) {

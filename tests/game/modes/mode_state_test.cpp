@@ -11,6 +11,7 @@
 #include "game/modes/mode_record.h"
 #include "runtime/state/archive.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/section_bytes.h"
 
 namespace velcor {
 namespace {
@@ -80,6 +81,30 @@ TEST_F(ModeSection, TheRecordIsSavedByteForByteWithTheSnapshotAfterIt) {
   EXPECT_EQ(Get32(bytes, 52), 5u);  // the snapshot's count
   EXPECT_EQ(Get32(bytes, 56), 0u);
   EXPECT_EQ(bytes.back(), 5);
+}
+
+// Every field with a value of its own, found at its own offset.
+TEST_F(ModeSection, EachFieldLiesAtItsOwnOffset) {
+  ModeRecord& r = TheModes().record;
+  r.mode = kAttract;
+  r.starting = 2;
+  r.counter = 0x303;
+  r.stage = 4;
+  r.position = 0x10505;
+  r.direction = -1;
+  r.music = 6;
+  r.infinite = 7;
+  r.next_stage = 8;
+  r.next_ready = 9;
+  r.next_counter = 0xA0A;
+  r.progress = 0xB0B;
+  TheModes().snapshot.clear();
+  const std::vector<uint8_t> bytes = Saved();
+  ASSERT_EQ(bytes.size(), 4u + 48 + 8);
+  testing::ExpectFields(bytes, 4, {{0, 4, 1}, {4, 1, 2}, {5, 3, 0}, {8, 4, 0x303}, {12, 4, 4},
+                                   {16, 4, 0x10505}, {20, 4, uint32_t(-1)}, {24, 4, 6},
+                                   {28, 1, 7}, {29, 3, 0}, {32, 4, 8}, {36, 1, 9}, {37, 3, 0},
+                                   {40, 4, 0xA0A}, {44, 4, 0xB0B}, {48, 8, 0}});
 }
 
 TEST_F(ModeSection, ALoadedTransitionGoesOnFromItsSnapshotAfterSilence) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "game/modes/attract_mode.h"
+#include "runtime/state/archive.h"
 #include "tests/game/modes/modes_fixture.h"
 
 namespace velcor {
@@ -227,6 +229,77 @@ TEST_F(Viewer, InfiniteScrollsEachStageIntoTheNext) {
   EXPECT_TRUE(TheModes().snapshot.empty());
   EXPECT_EQ(Wanted().stage, 2);
   EXPECT_EQ(board->rowWidth, 384);
+}
+
+// Halfway through a change of stage, the shown picture is the current stage's moved left with
+// the next stage's left edge after it, and the sound fades from the current stage's towards the
+// next's by how far the next has come in. The next stage's own frame is made again from its
+// snapshot to compare with.
+TEST_F(Viewer, InfinitePushesTheNextStageInFromTheRightAndCrossFadesTheSound) {
+  SetFeatureValue("viewer_stage", 18);
+  SetFeatureValue("viewer_scroll", 3);
+  StartStageViewer(*board);
+  for (int frames = 0; Record().progress < 0x5000; ++frames) {
+    ASSERT_LT(frames, 1500);
+    board->input1 = board->input2 = 0;
+    TheGame().before_frame(*board);
+    board->RunFrame();
+    TheGame().after_frame(*board);
+    board->samples.clear();
+  }
+  board->input1 = board->input2 = 0;
+  TheGame().before_frame(*board);
+  board->RunFrame();
+  ASSERT_TRUE(Record().next_ready);
+  const int w = board->rowWidth;
+  const int m = Record().progress / 256;
+  const int t = m * 256 / w;
+  ASSERT_TRUE(m > 0 && m < w && t != 128) << m;
+  const std::vector<uint32_t> live = board->picture;
+  const std::vector<int16_t> fresh = board->samples;
+  std::vector<uint8_t> snapshot = TheModes().snapshot;
+  std::vector<int16_t> next = TheModes().next_sound;
+  const int32_t nextStage = Record().next_stage;
+  TheGame().after_frame(*board);
+  const std::vector<uint32_t> shown = board->picture;
+  const std::vector<int16_t> mixed = board->samples;
+
+  // The next stage's frame: from its snapshot, no input, the characters at the left end.
+  Archive loading = Archive::Loading(snapshot, 0);
+  board->Serialize(loading);
+  ASSERT_TRUE(loading.ok);
+  Wanted().stage = nextStage;
+  board->input1 = board->input2 = 0;
+  SetRamWord(kPlayer1X, 0x0160);
+  SetRamWord(kPlayer2X, 0x0220);
+  board->samples.clear();
+  board->RunFrame();
+  next.insert(next.end(), board->samples.begin(), board->samples.end());
+
+  // Every pixel of every row: the current stage's from m on, then the next stage's first m
+  // columns. Pictures that would look the same pushed in from either side prove nothing.
+  ASSERT_GE(shown.size(), size_t(w) * 224);
+  int wrong = 0, sideSeen = 0;
+  for (size_t at = 0; at < size_t(w) * 224; ++at) {
+    const int x = int(at % size_t(w));
+    const uint32_t expected =
+        x < w - m ? live[at + size_t(m)] : board->picture[at - size_t(w - m)];
+    const uint32_t fromTheLeft =
+        x < m ? board->picture[at + size_t(w - m)] : live[at - size_t(m)];
+    wrong += shown[at] != expected;
+    sideSeen += expected != fromTheLeft;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(sideSeen, 0);
+  ASSERT_EQ(mixed.size(), fresh.size());
+  ASSERT_GE(next.size(), fresh.size());
+  int differing = 0;
+  for (size_t i = 0; i < fresh.size(); i += fresh.size() / 7) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mixed[i], (fresh[i] * (256 - t) + next[i] * t) / 256);
+    differing += fresh[i] != next[i];
+  }
+  EXPECT_GT(differing, 0);  // else the fade could not be seen
 }
 
 }  // namespace

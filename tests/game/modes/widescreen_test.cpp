@@ -9,6 +9,7 @@
 #include "game/modes/mode_record.h"
 #include "game/modes/wide_state.h"
 #include "game/modes/widescreen.h"
+#include "game/spare_machines.h"
 #include "game/work_ram.h"
 #include "tests/game/modes/modes_fixture.h"
 
@@ -94,6 +95,29 @@ TEST_F(Widescreen, TheLayoutWidensFightsWithinTheCamerasLimits) {
     EXPECT_EQ(v.fill_holes, c.side == 64);
     EXPECT_EQ(v.tile_source, nullptr);  // no plan
   }
+}
+
+// A spare's frame has the live picture's width even where its own board is no wide fight, and
+// the live layout comes back after it.
+TEST_F(Widescreen, ASparesPictureHasTheLiveWidthAndTheLiveLayoutComesBack) {
+  Fight();
+  Limits(256, 1024);
+  SetRamWord(kStageWord, 40);
+  Frames(300, 300, 123);
+  ASSERT_EQ(WideSide(), 64);
+  ASSERT_EQ(WideStage(), 44);
+  Spare spare;  // from a reset board: no fight
+  Made made;
+  int sideInSpare = -1;
+  RunSpare(*board, spare, [&](Machine& m) { sideInSpare = m.video.wide; }, &made, {});
+  EXPECT_EQ(sideInSpare, 64);
+  EXPECT_EQ(made.picture.size(), 512u * 224u);
+  EXPECT_EQ(WideSide(), 64);
+  EXPECT_EQ(WideStage(), 44);
+  EXPECT_EQ(board->video.wide, 64);
+  // What the tile source draws the live picture's margins with.
+  EXPECT_EQ(TheWide().layer1, 123);
+  EXPECT_EQ(TheWide().shift, -20);
 }
 
 TEST_F(Widescreen, TheFirstAndThirdLayersStayWithinTheirPicturesRanges) {

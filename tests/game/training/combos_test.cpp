@@ -6,6 +6,7 @@
 
 #include "game/training/combos.h"
 #include "port/registry/frontend_services.h"
+#include "tests/game/section_bytes.h"
 #include "tests/game/training/frames_fixture.h"
 
 namespace velcor::testing {
@@ -134,6 +135,34 @@ TEST(Combos, SavedFormRoundTripsAndIsBroughtIntoRange) {
   std::vector<uint8_t> shortBytes(31, 0);
   EXPECT_FALSE(LoadBytes(loaded, shortBytes));
   EXPECT_EQ(loaded.FramesSinceHit(1), 0);
+}
+
+// Each player's 16 bytes: every field at its offset lands in its own place and saves back.
+TEST(Combos, TheSavedFieldsLieAtTheirOffsets) {
+  std::vector<uint8_t> bytes;
+  for (size_t p = 0; p < 2; ++p) {
+    const uint64_t n = 0x100 * (p + 1);
+    PutFields(bytes, 16 * p,
+              {{0, 2, n + 1},
+               {2, 2, n + 2},
+               {4, 2, 0},
+               {6, 2, n + 3},
+               {8, 2, n + 4},
+               {10, 2, 0},
+               {12, 4, n + 5}});
+  }
+  Combos combos;
+  ASSERT_TRUE(LoadBytes(combos, bytes));
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    const unsigned n = 0x100u * unsigned(p + 1);
+    EXPECT_EQ(combos.player(p).lastDamage, n + 1);
+    EXPECT_EQ(combos.player(p).damage, n + 2);
+    EXPECT_EQ(combos.player(p).hits, n + 3);
+    EXPECT_EQ(combos.player(p).best, n + 4);
+    EXPECT_EQ(combos.FramesSinceHit(p), int32_t(n + 5));
+  }
+  EXPECT_EQ(SavedBytes(combos), bytes);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "game/training/frame_data.h"
 #include "port/registry/frontend_services.h"
+#include "tests/game/section_bytes.h"
 #include "tests/game/training/frames_fixture.h"
 
 namespace velcor::testing {
@@ -290,6 +291,86 @@ TEST(Frames, SectionRoundTrips) {
   EXPECT_TRUE(LoadBytes(loaded, bytes));
   EXPECT_EQ(std::memcmp(&loaded.state(), &frames.state(), sizeof(Frames::State)), 0);
   EXPECT_EQ(loaded.Loads(), 1u);
+}
+
+// Every field laid at its own offset with a value of its own: each must land in its field, and
+// saving must give the same bytes back.
+TEST(Frames, TheSectionsFieldsLieAtTheirOffsets) {
+  std::vector<uint8_t> bytes = {'M', 'A', 'R', 'F'};
+  constexpr size_t kState = 4;
+  for (size_t p = 0; p < 2; ++p) {
+    const size_t at = kState + 32 * p;
+    const uint64_t n = 0x100 * (p + 1);  // player 2's counts differ from player 1's
+    PutFields(bytes, at,
+              {{0, 1, 3 + 2 * p},
+               {1, 1, 1 - p},
+               {2, 1, p},
+               {3, 1, 1},
+               {4, 2, n + 1},
+               {6, 2, n + 2},
+               {8, 2, n + 3},
+               {10, 2, n + 4},
+               {12, 2, n + 5},
+               {14, 2, n + 6},
+               {16, 2, n + 7},
+               {20, 4, 0x10000 * n + 8},
+               {24, 4, 0x10000 * n + 9},
+               {28, 1, p},
+               {29, 1, 1 - p}});
+  }
+  PutFields(bytes, kState,
+            {{64, 4, 0x11223344},
+             {68, 1, 1},
+             {72, 4, 1},
+             {76, 4, 0x55667788},
+             {80, 1, 0},
+             {84, 4, 0},
+             {88, 4, uint32_t(-7)},
+             {92, 1, 1},
+             {96, 4, 0x01020304},
+             {220, 4, 42},
+             {224, 4, 17}});
+  for (size_t i = 0; i < 60; ++i)
+    PutFields(bytes, kState, {{100 + i, 1, i % 8}, {160 + i, 1, (i + 3) % 8}});
+  ASSERT_EQ(bytes.size(), 4u + 228u);
+
+  Frames frames;
+  ASSERT_TRUE(LoadBytes(frames, bytes));
+  const Frames::State& s = frames.state();
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    const Frames::Record& r = s.players[p];
+    const unsigned n = 0x100u * unsigned(p + 1);
+    EXPECT_EQ(r.kind, 3 + 2 * p);
+    EXPECT_EQ(r.inMove, 1 - p);
+    EXPECT_EQ(r.liveSeen, p);
+    EXPECT_EQ(r.frozen, 1);
+    EXPECT_EQ(r.steps, n + 1);
+    EXPECT_EQ(r.firstLive, n + 2);
+    EXPECT_EQ(r.liveCount, n + 3);
+    EXPECT_EQ(r.lastLive, n + 4);
+    EXPECT_EQ(r.startup, n + 5);
+    EXPECT_EQ(r.active, n + 6);
+    EXPECT_EQ(r.recovery, n + 7);
+    EXPECT_EQ(r.endStep, 0x10000u * n + 8);
+    EXPECT_EQ(r.freeStep, 0x10000u * n + 9);
+    EXPECT_EQ(r.guarded, p);
+    EXPECT_EQ(r.contact, 1 - p);
+  }
+  EXPECT_EQ(s.counter, 0x11223344u);
+  EXPECT_EQ(s.pending, 1);
+  EXPECT_EQ(s.pendingPlayer, 1);
+  EXPECT_EQ(s.pendingStep, 0x55667788u);
+  EXPECT_EQ(s.pendingGuarded, 0);
+  EXPECT_EQ(s.advantage.player, 0);
+  EXPECT_EQ(s.advantage.steps, -7);
+  EXPECT_EQ(s.advantage.guarded, 1);
+  EXPECT_EQ(s.advantage.step, 0x01020304u);
+  EXPECT_EQ(s.meter[0][9], 1);
+  EXPECT_EQ(s.meter[1][9], 4);
+  EXPECT_EQ(s.cells, 42);
+  EXPECT_EQ(s.idle, 17u);
+  EXPECT_EQ(SavedBytes(frames), bytes);
 }
 
 TEST(Frames, ADamagedSectionChangesNothing) {

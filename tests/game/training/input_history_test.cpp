@@ -8,6 +8,7 @@
 #include "game/training/input_history.h"
 #include "port/registry/frontend_services.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/section_bytes.h"
 #include "tests/game/training/frames_fixture.h"
 
 namespace velcor::testing {
@@ -118,6 +119,29 @@ TEST(InputHistory, SavedFormRoundTripsAndIsBroughtIntoRange) {
   std::vector<uint8_t> shortBytes(83, 0);
   EXPECT_FALSE(LoadBytes(loaded, shortBytes));
   EXPECT_EQ(loaded.entry(1, 6).frames, 999);  // unchanged
+}
+
+// Seven 6-byte entries per player, newest first: each field at its offset lands in its place.
+TEST(InputHistory, TheSavedFieldsLieAtTheirOffsets) {
+  std::vector<uint8_t> bytes;
+  for (size_t p = 0; p < 2; ++p) {
+    for (size_t i = 0; i < 7; ++i) {
+      const uint64_t k = 10 * p + i;
+      PutFields(bytes, 42 * p + 6 * i,
+                {{0, 2, 0x10 + k}, {2, 2, 100 + k}, {4, 1, (p + i) % 2}, {5, 1, 0}});
+    }
+  }
+  InputHistory history;
+  ASSERT_TRUE(LoadBytes(history, bytes));
+  for (int p = 0; p < 2; ++p) {
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE(10 * p + i);
+      EXPECT_EQ(history.entry(p, i).input, 0x10 + 10 * p + i);
+      EXPECT_EQ(history.entry(p, i).frames, 100 + 10 * p + i);
+      EXPECT_EQ(history.entry(p, i).facingLeft, (p + i) % 2);
+    }
+  }
+  EXPECT_EQ(SavedBytes(history), bytes);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "game/game_state.h"
 #include "game/training/dummy.h"
+#include "game/training/frame_data.h"
 #include "game/training/picture_boxes.h"
+#include "game/training/readouts.h"
 #include "game/training/training_mode.h"
 #include "game/training/training_state.h"
 #include "game/work_ram.h"
@@ -22,6 +24,8 @@
 #include "runtime/state/archive.h"
 #include "tests/game/cartridge_game.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/section_bytes.h"
+#include "tests/game/training/frames_fixture.h"
 
 namespace velcor {
 namespace {
@@ -395,6 +399,40 @@ TEST_F(TrainingOnTheCartridge, TheTrainingSectionFollowsTheBoardsAndRefusesDamag
     EXPECT_FALSE(Training().fight_seen);
     EXPECT_EQ(Training().snapshot, (std::vector<uint8_t>{1, 2, 3}));
   }
+}
+
+// TRAN laid out by hand: its tag, FRAM, DUMY, the snapshot, round fought, fight seen, the combo
+// counter's 32 bytes and the input history's 84; each part must reach its own place.
+TEST(TrainingSection, ItsPartsComeInTheirOrder) {
+  testing::RegisterWith("");
+  fight::Frames frames;
+  fight::Dummy dummy;
+  std::vector<uint8_t> bytes = {'N', 'A', 'R', 'T'};
+  for (const std::vector<uint8_t>& part : {testing::SavedBytes(frames), testing::SavedBytes(dummy)})
+    bytes.insert(bytes.end(), part.begin(), part.end());
+  const size_t snapshot = bytes.size();
+  testing::PutFields(bytes, snapshot, {{0, 8, 3}, {8, 1, 7}, {9, 1, 8}, {10, 1, 9}});
+  const size_t flags = bytes.size();
+  testing::PutFields(bytes, flags, {{0, 1, 1}, {1, 1, 0}});
+  const size_t combos = bytes.size();
+  testing::PutFields(bytes, combos, {{12, 4, 0x1234}, {28, 4, 0x5678}});
+  testing::PutFields(bytes, combos + 32, {{0, 2, 0x21}, {2, 2, 5}, {83, 1, 0}});
+  ASSERT_EQ(bytes.size(), combos + 32 + 84);
+
+  Training().fight_seen = true;
+  Archive loading = Archive::Loading(bytes, 0);
+  TrainingState(loading);
+  ASSERT_TRUE(loading.ok);
+  EXPECT_EQ(Training().snapshot, (std::vector<uint8_t>{7, 8, 9}));
+  EXPECT_TRUE(Training().round_fought);
+  EXPECT_FALSE(Training().fight_seen);
+  EXPECT_EQ(StepsSinceHit(0), 0x1234);
+  EXPECT_EQ(StepsSinceHit(1), 0x5678);
+  std::vector<uint8_t> saved;
+  Archive saving = Archive::Saving(saved);
+  TrainingState(saving);
+  EXPECT_EQ(saved, bytes);
+  testing::ForgetGameLayer();
 }
 
 class ChoiceHooks : public ::testing::Test {

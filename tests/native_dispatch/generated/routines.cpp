@@ -88,14 +88,49 @@ void fn_000430(M68K& m) {
   m.cycles += 16;
 }
 
+void fn_000460(M68K& m) {
+  ++testing::gEntered.fn_000460;
+  if (m.nativeDepth > testing::gEntered.deepest) testing::gEntered.deepest = m.nativeDepth;
+  switch (m.pc) {
+    case 0x460: goto b460;
+    case 0x466: goto b466;
+    default: native::NotHere(m, 0x460);
+  }
+b460:
+  if (m.cycles >= m.target) { m.pc = 0x460; return; }
+  SetWord(m.d[2], native::Subtract(m, m.d[2], 1, 1, false, false, true));  // subq.w #1,d2
+  if (m.z) {                                                               // beq.s done
+    m.cycles += 4 + 10;
+    goto b466;
+  }
+  m.cycles += 4 + 8;
+  // bsr.s nest: a native call
+  m.a[7] -= 4;
+  native::Write32(m, m.a[7], 0x466);
+  m.cycles += 18;
+  m.pc = 0x460;
+  if (m.nativeDepth > 63) return;
+  ++m.nativeDepth;
+  fn_000460(m);
+  --m.nativeDepth;
+  if (m.pc != 0x466) return;
+b466:
+  if (m.cycles >= m.target) { m.pc = 0x466; return; }
+  m.pc = native::Read32(m, m.a[7]);  // rts
+  m.a[7] += 4;
+  m.cycles += 16;
+}
+
 namespace {
 
 constexpr NativeEntry kBlocks[] = {
     {0x400, fn_000400}, {0x404, fn_000400}, {0x40C, fn_000400},
     {0x418, fn_000400}, {0x41E, fn_000400}, {0x430, fn_000430},
+    {0x460, fn_000460}, {0x466, fn_000460},
 };
 constexpr BlockRange kRanges[] = {
     {0x400, 0x404}, {0x404, 0x40C}, {0x40C, 0x418}, {0x418, 0x41E}, {0x41E, 0x420}, {0x430, 0x434},
+    {0x460, 0x466}, {0x466, 0x468},
 };
 constexpr uint32_t kHookPoints[] = {0x430};
 

@@ -5,6 +5,9 @@
 
 #include <SDL3/SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,11 +17,16 @@ namespace {
 
 using port::Scaling;
 
+// Set to a video driver in place of the off-screen one: a case run again on a virtual display.
+constexpr const char* kVideoDriver = "TRVN_TEST_VIDEO_DRIVER";
+
 // The off-screen video driver offers Vulkan (software Vulkan where there is no GPU).
 class PresenterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const char* driver = std::getenv(kVideoDriver);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, driver ? driver : "offscreen",
+                            SDL_HINT_OVERRIDE);
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (video_) {
       SDL_GPUDevice* device =
@@ -209,7 +217,24 @@ TEST_P(PresenterOnAWindow, OpenShowsAndCloses) {
     // The renderer stands in and the GPU's error is kept for the window loop to print.
     EXPECT_NE(presenter.Renderer(), nullptr);
     EXPECT_FALSE(message.empty());
-    GTEST_SKIP() << "no GPU device on a window: " << message;
+    ASSERT_EQ(std::getenv(kVideoDriver), nullptr) << "no GPU device on the virtual display";
+    // Off-screen windows have no Vulkan surface: the case runs again in a child on a virtual X
+    // display with software Vulkan.
+    if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string command =
+        "timeout 60 xvfb-run -a -n " + std::to_string(500 + getpid() % 400) + " env " +
+        kVideoDriver + "=x11 SDL_AUDIO_DRIVER=dummy /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+    EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+    return;
   }
   EXPECT_EQ(presenter.Device() != nullptr, gpu);
   EXPECT_EQ(presenter.Renderer() != nullptr, !gpu);
