@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "port/outputs/not_saved.h"
 #include "port/registry/game_registry.h"
 #include "shared/ini.h"
 #include "shared/presets.h"
@@ -113,6 +114,7 @@ bool FeatureOn(std::string_view key) { return FeatureValue(key) != 0; }
 void SetFeatureValue(std::string_view key, int32_t value) {
   Values& s = State();
   if (const GameFeature* f = FindFeature(key)) value = InRange(*f, value);
+  const bool changed = FeatureSetting(key) != value;
   s.values.insert_or_assign(std::string(key), value);
   if (value != 0) {
     const GameFeature* chosen = nullptr;
@@ -132,12 +134,19 @@ void SetFeatureValue(std::string_view key, int32_t value) {
   if (s.path.empty()) return;
 
   std::vector<recomp::FeatureInfo> list = FeatureList();
+  std::string message;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].key != key || s.locked) continue;
+    if (list[i].key != key) continue;
+    // Why a locked file is not written was said at start; a value that did not change loses
+    // nothing.
+    if (s.locked) {
+      if (changed) port::MarkNotSaved();
+      continue;
+    }
     recomp::Ini ini(s.path);
     ini.load();
     recomp::SetFeature(ini, list, i, value);
-    ini.save();
+    if (!ini.save(message) && changed) port::SayNotSaved(message);
   }
   for (const recomp::FeatureInfo& f : list) {
     if (f.key != key || !(f.flags & recomp::kFeatureLauncherToggle)) continue;
@@ -147,7 +156,7 @@ void SetFeatureValue(std::string_view key, int32_t value) {
     recomp::Ini launcher(launcherPath);
     launcher.load();
     launcher.set("video", key, value != 0 ? "1" : "0");
-    launcher.save();
+    if (!launcher.save(message) && changed) port::SayNotSaved(message);
   }
 }
 

@@ -188,7 +188,7 @@ TEST(Ini, FailedSaveIsReportedAndLeavesTheOldFile) {
   signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(saved);
-  EXPECT_EQ(message, "cannot write " + (folder / "settings.ini").string());
+  EXPECT_EQ(message, "cannot write " + (folder / "settings.ini").string() + ": File too large");
   EXPECT_EQ(ReadFile(folder / "settings.ini"), "[features]\npreset=custom\n");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }
@@ -200,7 +200,7 @@ TEST(Ini, SaveFailsWhereNoFileCanBe) {
   ini.set("features", "a", "1");
   std::string message;
   EXPECT_FALSE(ini.save(message));
-  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
+  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string() + ": Not a directory");
 }
 
 TEST(Ini, SaveChangesWritesOnlyWhatWasSetOverTheFileAsItIsNow) {
@@ -234,7 +234,7 @@ TEST(Ini, AFailedSaveOfChangesLeavesMemoryAsTheFileIs) {
   ini.set("features", "preset", "enhanced");
   std::string message;
   EXPECT_FALSE(ini.save_changes(message));
-  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
+  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string() + ": Not a directory");
   EXPECT_EQ(ini.get("features", "preset"), "");
   EXPECT_TRUE(ini.lines().empty());
 }
