@@ -153,15 +153,16 @@ TEST_F(UserFiles, AnEepromFileNotTakenIsNeverWrittenOver) {
     EXPECT_EQ(r.err, c.said + "; EEPROM changes are not saved in this run\n");
     EXPECT_EQ(ReadFile(folder_ / "data/eeprom.bin"), c.bytes);
   }
-  // A file the program cannot read.
+  // A file of 128 bytes the program cannot read.
   if (geteuid() != 0) {
+    WriteFile(folder_ / "data/eeprom.bin", std::string(128, '\x11'));
     fs::permissions(folder_ / "data/eeprom.bin", fs::perms::none);
     runprogram::Result r = Go({"--eeprom", "data/eeprom.bin", "--frames", "120"});
     fs::permissions(folder_ / "data/eeprom.bin", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "cannot read data/eeprom.bin: Permission denied; EEPROM changes are not "
                      "saved in this run\n");
-    EXPECT_EQ(ReadFile(folder_ / "data/eeprom.bin"), std::string(129, '\xFF'));
+    EXPECT_EQ(ReadFile(folder_ / "data/eeprom.bin"), std::string(128, '\x11'));
   }
   // With none there, or one of 128 bytes, the run's changes are saved.
   for (bool there : {false, true}) {

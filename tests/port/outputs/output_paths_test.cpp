@@ -62,9 +62,10 @@ TEST_F(OutputPaths, AStateIsNeverWrittenIntoAFifoOrAFolder) {
   fs::create_directory(folder_ / "folder");
   runprogram::Result r =
       Go({"--frames", "20", "--state-save", "10:fifo", "--state-load", "15:fifo"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);  // the state was not saved
   EXPECT_EQ(r.err, "cannot write fifo: it is not a regular file\ncannot read fifo\n");
   r = Go({"--frames", "20", "--state-save", "10:folder"});
+  EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "cannot write folder: it is not a regular file\n");
   EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
