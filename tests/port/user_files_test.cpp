@@ -2,8 +2,6 @@
 // when they cannot be written: the game program, run on the test cartridge, says so in one
 // line with the system's reason, ends with 1 and leaves the old file as it was.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "tests/port/run_program.h"
+#include "tests/support/full_disk.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -76,20 +75,9 @@ class UserFiles : public ::testing::Test {
     return runprogram::RunTrvn(folder_.path(), args);
   }
 
-  // The run with writes limited to kRoom bytes; the program then gets an error, not a signal.
   runprogram::Result GoOnAFullDisk(const std::vector<std::string>& args) {
-    struct sigaction ignore = {}, old = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved, limit;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = kRoom;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    runprogram::Result r = Go(args);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
-    return r;
+    testfiles::FullDisk full(kRoom);
+    return Go(args);
   }
 
   TempFolder folder_;

@@ -1,13 +1,12 @@
 #include "shared/ini.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/full_disk.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -175,17 +174,12 @@ TEST(Ini, FailedSaveIsReportedAndLeavesTheOldFile) {
   ini.load();
   for (int i = 0; i < 200; ++i) ini.set("features", "key" + std::to_string(i), "1");
 
-  // A disk that fills up: writes past 64 bytes fail.
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string message;
-  bool saved = ini.save(message);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool saved;
+  {
+    testfiles::FullDisk full(64);
+    saved = ini.save(message);
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(message, "cannot write " + (folder / "settings.ini").string() + ": File too large");
