@@ -33,7 +33,8 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 struct Options;
 // Says on standard error, once for each, which output file of the options names something
-// that is not a regular file: nothing is written there. The run goes on.
+// that is not a regular file: nothing is written there. The run goes on. (The EEPROM file and
+// the record movie, the user's own, say so themselves.)
 void ReportOutputsThatAreNoFiles(const Options& options);
 
 // Screenshots: 8-bit RGB PNG from 0x00BBGGRR pixels, row by row, width per row. False when the

@@ -137,16 +137,17 @@ void SetFeatureValue(std::string_view key, int32_t value) {
   std::string message;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].key != key) continue;
-    // Why a locked file is not written was said at start; a value that did not change loses
-    // nothing.
+    // A value that did not change, or one of this run only, loses nothing; why a locked file is
+    // not written was said at start.
+    const bool lost = changed && !(list[i].flags & recomp::kFeatureSession);
     if (s.locked) {
-      if (changed) port::MarkNotSaved();
+      if (lost) port::MarkNotSaved();
       continue;
     }
     recomp::Ini ini(s.path);
     ini.load();
     recomp::SetFeature(ini, list, i, value);
-    if (!ini.save(message) && changed) port::SayNotSaved(message);
+    if (!ini.save(message) && lost) port::SayNotSaved(message);
   }
   for (const recomp::FeatureInfo& f : list) {
     if (f.key != key || !(f.flags & recomp::kFeatureLauncherToggle)) continue;
