@@ -1,6 +1,6 @@
-// Saved states and the battle modes, in the game program on the test cartridge: a state plays
-// the same in any run, and one that ends a mode leaves nothing of it behind. Compared by the
-// hash logs of a saving and a loading run.
+// Saved states and the modes, in the game program on the test cartridge: a state plays the same
+// in any run, and one that ends a mode leaves nothing of it behind (its characters, stage,
+// camera, video settings). Compared by the hash logs of a saving and a loading run.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -19,13 +19,16 @@ struct ModeCase {
   const char* name;
   const char* features;
   const char* start;  // the action that starts the mode
+  bool saved;         // whether states hold the mode (a loaded state ends the model viewer)
 };
 
 const ModeCase kModes[] = {
-    {"survival", "", "survival_start"},
-    {"ring out", "", "ringout_start"},
-    {"endless battle on one stage", "endless_stage=2", "endless_start"},
-    {"endless battle on scrolling stages", "endless_stage=1", "endless_start"},
+    {"survival", "", "survival_start", true},
+    {"ring out", "", "ringout_start", true},
+    {"endless battle on one stage", "endless_stage=2", "endless_start", true},
+    {"endless battle on scrolling stages", "endless_stage=1", "endless_start", true},
+    {"stage viewer", "", "viewer_start", true},
+    {"model viewer", "", "model_start", false},
 };
 
 // How many lines of two hash logs of the same length differ.
@@ -35,7 +38,7 @@ size_t Differing(const std::vector<std::string>& a, const std::vector<std::strin
   return n;
 }
 
-class BattleStates : public ::testing::Test {
+class ModeStates : public ::testing::Test {
  protected:
   void SetUp() override {
     zip_ = runprogram::CartridgeZip();
@@ -60,8 +63,9 @@ class BattleStates : public ::testing::Test {
   std::string zip_;
 };
 
-TEST_F(BattleStates, AStateInAModePlaysTheSameInARunThatNeverStartedIt) {
+TEST_F(ModeStates, AStateInAModePlaysTheSameInARunThatNeverStartedIt) {
   for (const ModeCase& c : kModes) {
+    if (!c.saved) continue;
     SCOPED_TRACE(c.name);
     const std::vector<std::string> saving =
         Hashes(c.features,
@@ -78,7 +82,7 @@ TEST_F(BattleStates, AStateInAModePlaysTheSameInARunThatNeverStartedIt) {
 
 // Made-up input plays on into ordinary fights, where the mode's characters, stage and camera
 // would show.
-TEST_F(BattleStates, AStateFromOutsideTheModesEndsTheModeAndWhatItChose) {
+TEST_F(ModeStates, AStateFromOutsideTheModesEndsTheModeAndWhatItChose) {
   for (const ModeCase& c : kModes) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> saving =
