@@ -167,4 +167,23 @@ TEST_F(UserFiles, AnEepromFileNotTakenIsNeverWrittenOver) {
   }
 }
 
+// With the settings file not taken, only a stored feature that changed is lost: one set to
+// what it was, or one of this run only, ends the run as usual.
+TEST_F(UserFiles, AFeatureThatLosesNothingLeavesTheExitCodeAlone) {
+  fs::create_directories(folder_ / "data/settings.ini");
+  const std::string said =
+      "cannot read data/settings.ini: feature changes are not saved in this run\n";
+  const std::pair<const char*, int> cases[] = {
+      {"5:fsurvival_best=0", 0},
+      {"5:ftraining_mode=1", 0},
+      {"5:fsurvival_best=3", 1},
+  };
+  for (const auto& [keys, code] : cases) {
+    SCOPED_TRACE(keys);
+    runprogram::Result r = Go({"--settings", "data/settings.ini", "--keys", keys, "--frames", "20"});
+    EXPECT_EQ(r.code, code);
+    EXPECT_EQ(r.err, said);
+  }
+}
+
 }  // namespace
