@@ -4,6 +4,7 @@
 
 #include "game/game_entry.h"
 #include "runtime/board/machine.h"
+#include "runtime/diagnostics.h"
 #include "runtime/state/archive.h"
 
 namespace velcor {
@@ -93,14 +94,18 @@ void RunSpare(Machine& machine, Spare& spare, const MachineHook& before, Made* m
   if (gKeeping.keep) gKeeping.keep(machine);
   SaveBoard(machine, gLive);
 
-  const bool fresh = spare.state.empty();
+  bool fresh = spare.state.empty();
+  if (!fresh && !LoadBoard(machine, spare.state)) {
+    // Whatever part of it was read goes: the spare starts as an empty one does.
+    Print("spare machine: its saved state does not load; it starts from a reset board");
+    LoadBoard(machine, gLive);
+    fresh = true;
+  }
   if (fresh) {
     gSamples.assign(machine.samples.begin(), machine.samples.end());  // a reset empties them
     machine.Reset();
     spare.ready = false;
     spare.frames = 0;
-  } else {
-    LoadBoard(machine, spare.state);
   }
   machine.input1 = 0;
   machine.input2 = 0;

@@ -8,6 +8,7 @@
 #include "port/menu/menu_model.h"
 #include "port/menu/picture_draw.h"
 #include "port/outputs/files.h"
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
@@ -306,7 +307,7 @@ void Port::AfterFrameOutputs() {
 
   if (std::optional<std::string> file = FrameArgument(options.state_save, frame)) {
     std::string message;
-    if (!SaveState(*file, message)) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!SaveState(*file, message)) SayNotSaved(message);
   }
 }
 

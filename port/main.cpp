@@ -6,6 +6,7 @@
 #include "game/game_entry.h"
 #include "port/command_line.h"
 #include "port/launcher_handoff.h"
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 #include "port/registry/game_registry.h"
 #include "port/registry/port_features.h"
@@ -66,5 +67,6 @@ int main(int argc, char** argv) {
   }
   run.Finish();
   if (run.options.check_rewrites && !velcor::ReportRewrites()) code = 4;
+  if (code == 0 && port::SomethingNotSaved()) code = 1;
   return code;
 }

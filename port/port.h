@@ -50,7 +50,8 @@ class Port {
   void RunAhead();
 
   uint32_t StateHash() const;
-  // Closes the hash log, writes the record movie, the EEPROM file and the entries files.
+  // Closes the hash log, writes the record movie, the EEPROM file and the entries files. The
+  // movie or EEPROM changes that cannot be saved are said (not_saved.h).
   void Finish();
   void SoundTest();
 
@@ -87,6 +88,8 @@ class Port {
   bool quit = false;
   uint64_t sound_test_state = 0;
   uint16_t sound_test_count = 0;
+  // The EEPROM file was there but not taken at start: it is never written over.
+  bool eeprom_refused = false;
 
  private:
   void RunKeys();

@@ -76,7 +76,14 @@ bool Port::Init(std::string& message) {
   m.m68k.watchLast = options.watch_high;
   m.m68k.recording = !options.entries_path.empty();
 
-  if (!options.eeprom_path.empty()) ReadEepromFile(options.eeprom_path, m.eeprom.words);
+  eeprom_refused = false;
+  if (!options.eeprom_path.empty()) {
+    std::string why;
+    if (ReadEepromFile(options.eeprom_path, m.eeprom.words, why) == EepromFile::kRefused) {
+      eeprom_refused = true;
+      std::fprintf(stderr, "%s; EEPROM changes are not saved in this run\n", why.c_str());
+    }
+  }
 
   if (!options.movie_path.empty() && !replay.Load(options.movie_path)) {
     message = "cannot read the movie " + options.movie_path;

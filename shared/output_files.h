@@ -13,8 +13,8 @@ namespace recomp {
 // over it, so the old file stays whole when anything fails and no temporary file is left.
 // Through a link, the file it names is replaced and the link kept; the file keeps its
 // permission bits. Something there that is not a regular file (a FIFO, a device, a folder) is
-// refused. False with "cannot write " and the path in message, and why when it is not a
-// regular file; message is emptied on success.
+// refused. False with "cannot write ", the path and why (the system's reason in words, or that
+// it is not a regular file) in message; message is emptied on success.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& message);
 
 // The file a link at path names; path itself when it is no link or the link leads nowhere.

@@ -140,7 +140,9 @@ void SavePending() {
   EditorState& e = Editor();
   if (e.save_in < 0 || e.character < 0) return;
   e.save_in = -1;
-  Say(SaveColours(e.character) ? "Saved " + Name(e.character) : "Not saved: no folder");
+  if (SaveColours(e.character)) Say("Saved " + Name(e.character));
+  else if (FileLeftAlone(e.character)) Say(Name(e.character) + " not saved");
+  else Say("Not saved: no folder");
 }
 
 const char* EditorAnimation() { return Editor().running ? kAnimationKey : nullptr; }

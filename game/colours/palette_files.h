@@ -26,10 +26,16 @@ void LoadPalettes();
 void Reload(Machine& machine);
 // Whether LoadPalettes has run.
 bool PalettesLoaded();
+// Whether the last load refused the text file at path (too large, not a file, unreadable).
+bool LeftAlone(const std::string& path);
 
 // Writes the character's file from the colours now in the program image; a character with
-// only the game's colours has none. False when nothing could be written.
+// only the game's colours has none. False when nothing could be written, or when the last load
+// left the character's file alone (too large, not a file, unreadable): that one is never
+// replaced.
 bool SaveColours(int character);
+// Whether the last load left the character's file alone.
+bool FileLeftAlone(int character);
 
 // The action colours_write: every character's own colours in palettes/original.
 void WriteOriginals(Machine& machine);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ namespace {
 
 bool gLoaded = false;
 bool gLoadedOn = false;  // custom_colours as the last load saw it
+std::set<std::string> gLeftAlone;  // the text files the last load refused
 
 const char* Plural(int count) { return count == 1 ? "" : "s"; }
 
@@ -47,7 +49,7 @@ void ApplyRomFile(const std::string& folder) {
   if (fits && fs::is_regular_file(path, error) && fs::file_size(path, error) == d.rom_size &&
       !error) {
     const FileRead read = ReadWholeFile(path, d.rom_size, bytes);
-    if (read == FileRead::kAbsent) return;
+    if (read != FileRead::kRead) return;  // gone, or said why
     ours = read == FileRead::kRead && bytes.size() == d.rom_size;
   }
   const size_t swap = d.rom_swapped ? 1 : 0;
@@ -161,6 +163,7 @@ void ApplyTextFiles(const std::string& folder) {
       path = fs::path(folder) / (std::string(c.other_name) + ".txt");
       read = ReadWholeFile(path, kMostTextBytes, text);
     }
+    if (read == FileRead::kRefused) gLeftAlone.insert(path.string());
     if (read != FileRead::kRead) continue;
     const int sets = ApplyTextFile(c, path, text);
     total += sets;
@@ -193,6 +196,7 @@ void LoadPalettes() {
   // the program image.
   SavePending();
   gLoaded = true;
+  gLeftAlone.clear();
   if (!RomAsExpected()) return;
   const std::vector<uint8_t>& kept = Kept();
   if (uint64_t(KeptBase()) + kept.size() > ProgramSize()) return;  // another image since
@@ -209,9 +213,12 @@ void Reload(Machine&) { LoadPalettes(); }
 
 bool PalettesLoaded() { return gLoaded; }
 
+bool LeftAlone(const std::string& path) { return gLeftAlone.contains(path); }
+
 void ForgetPaletteLoad() {
   gLoaded = false;
   gLoadedOn = false;
+  gLeftAlone.clear();
 }
 
 }  // namespace velcor::colours

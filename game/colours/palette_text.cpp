@@ -81,7 +81,10 @@ FileRead ReadWholeFile(const fs::path& path, uintmax_t limit, std::string& bytes
     return FileRead::kRefused;
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return FileRead::kAbsent;
+  if (!in) {
+    std::fprintf(stderr, "custom colours: %s cannot be read; left alone\n", path.c_str());
+    return FileRead::kRefused;
+  }
   bytes.clear();
   bytes.reserve(size_t(size));
   // At most limit bytes, even when the file grew since its size was taken.

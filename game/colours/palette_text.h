@@ -27,8 +27,8 @@ const char* CountWord(int count);
 
 enum class FileRead {
   kRead,    // bytes hold the file
-  kAbsent,  // cannot be opened: treated as if it were not there, no report
-  kRefused  // not a regular file, or larger than limit: one line was printed
+  kAbsent,  // not there: no report
+  kRefused  // not a regular file, larger than limit or unreadable: one line was printed
 };
 
 // Reads a whole file that holds at most limit bytes. Anything else is reported on standard

@@ -30,7 +30,24 @@ std::string LineWords(ColourAt colour) {
   return words + "\n";
 }
 
+// The character's text file: its name's, or its other name's when only that one is there.
+fs::path CharacterFile(const Character& c, const std::string& folder) {
+  std::error_code error;
+  fs::path path = fs::path(folder) / (std::string(c.name) + ".txt");
+  if (c.other_name && !fs::exists(path, error)) {
+    const fs::path other = fs::path(folder) / (std::string(c.other_name) + ".txt");
+    if (fs::exists(other, error)) path = other;
+  }
+  return path;
+}
+
 }  // namespace
+
+bool FileLeftAlone(int character) {
+  const Character* c = FindCharacter(character);
+  const std::string folder = PalettesFolder();
+  return c && !folder.empty() && LeftAlone(CharacterFile(*c, folder).string());
+}
 
 bool SaveColours(int character) {
   const Character* c = FindCharacter(character);
@@ -38,13 +55,8 @@ bool SaveColours(int character) {
   // With the image refused there are no game's colours to tell edits from: the user's file
   // stays as it is.
   if (!c || folder.empty() || !RomAsExpected()) return false;
-
-  std::error_code error;
-  fs::path path = fs::path(folder) / (std::string(c->name) + ".txt");
-  if (c->other_name && !fs::exists(path, error)) {
-    const fs::path other = fs::path(folder) / (std::string(c->other_name) + ".txt");
-    if (fs::exists(other, error)) path = other;
-  }
+  const fs::path path = CharacterFile(*c, folder);
+  if (LeftAlone(path.string())) return false;
 
   const Description& d = TheDescription();
   std::string body;
@@ -62,6 +74,7 @@ bool SaveColours(int character) {
     if (changed) body += std::string("\n[") + d.set_names[s] + "]\n" + lines;
   }
   if (body.empty()) {
+    std::error_code error;
     fs::remove(path, error);
     return !error;
   }

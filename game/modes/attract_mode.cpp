@@ -193,6 +193,11 @@ void StartStageViewer(Machine& machine) {
 }
 
 void ModesBeforeFrame(Machine& machine) {
+  Modes& s = TheModes();
+  if (s.filter_due) {
+    s.filter_due = false;
+    ViewerFilter(machine);
+  }
   if (AttractMode()) AttractBeforeFrame(machine);
   else if (StageViewer()) ViewerBeforeFrame(machine);
 }

@@ -57,7 +57,7 @@ void Starting(Machine& machine, Battle& b) {
   const bool choosing = AtCharacterChoice(r);
   WantFastForward(b, !choosing);
   // The bound counts only the game's own way to a round, never the user's choosing.
-  const bool fought = ToRound(machine, choosing ? b.choiceCounter : r.toRound, r.mode != kEndless);
+  const bool fought = ToRound(machine, choosing ? r.choosing : r.toRound, r.mode != kEndless);
   if (fought && (r.stageKind == kOneStage || b.stage.ready)) {
     WantFastForward(b, false);
     r.state = kFighting;
@@ -110,10 +110,7 @@ void Playing(Machine& machine, Battle& b) {
   }
   SetRamByte(kPlayer1 + object::kComputer, r.gamePlays[0]);
   SetRamByte(kPlayer2 + object::kComputer, r.gamePlays[1]);
-  if (r.stageKind == kScroll) {
-    CameraAt().x = 448;
-    CarryLeft(ScrollSpeed());
-  }
+  if (r.stageKind == kScroll) CarryLeft(ScrollSpeed());
 }
 
 const char* BestKey(const BattleRecord& r) {
@@ -292,7 +289,9 @@ void Picture(Machine& machine, Battle& b, Step& step, std::vector<HudLine>& line
   }
 }
 
-void VideoSettings(Machine& machine, const BattleRecord& r) {
+}  // namespace
+
+void BattleVideo(Machine& machine, const BattleRecord& r) {
   if (r.mode == kNoBattle && StageViewer()) return;
   Video& v = machine.video;
   const int32_t layers = Debug().layers.value_or(0xF);
@@ -307,8 +306,6 @@ void VideoSettings(Machine& machine, const BattleRecord& r) {
     v.mark_objects = false;
   }
 }
-
-}  // namespace
 
 int32_t FixedFighterOf(int side) {
   const int32_t v = FeatureValue(side == 0 ? "endless_one" : "endless_two");
@@ -330,6 +327,8 @@ void BattleBeforeFrame(Machine& machine) {
   if (r.mode == kNoBattle) return;
   b.samplesAtStart = machine.samples.size();
   Wanted() = WantedChoices{r.stage, r.player1, r.player2};
+  // A scroll carries the fighters past a fixed camera from its first fight on.
+  if (r.stageKind == kScroll && r.state != kStarting) CameraAt().x = kScrollCameraX;
   switch (r.state) {
     case kStarting:
       Starting(machine, b);
@@ -372,7 +371,7 @@ void BattleFrame(Machine& machine) {
       }
     }
   }
-  VideoSettings(machine, r);
+  BattleVideo(machine, r);
 }
 
 }  // namespace velcor

@@ -167,7 +167,7 @@ void StartBattle(Machine& machine, int mode) {
   r.mode = mode;
   r.state = kStarting;
   r.random = BattleSeed();
-  b.choiceCounter = 0;
+  r.choosing = 0;
   if (mode == kEndless) return StartEndlessRecord(machine, b);
   r.player2 = int32_t(Draw(r.random) % 18);
   r.gamePlays[1] = 1;

@@ -33,7 +33,7 @@ struct BattleRecord {
   int32_t stage = 0;    // wanted stage, 0 the game's own
   int32_t player1 = -1;  // wanted characters, -1 the game's or the player's
   int32_t player2 = -1;
-  int32_t unused = -1;
+  int32_t choosing = -1;  // ToRound's counter while the user chooses (not the bound's)
   uint8_t gamePlays[2] = {0, 0};  // the game plays that side
   uint8_t pad0[2] = {0, 0};
   int32_t idle[2] = {0, 0};  // frames without the side's controls
@@ -73,7 +73,6 @@ struct Battle {
   bool fastForwardSet = false;
   bool ringOutFrame = false;  // the running frame is a ring-out fight frame
   size_t samplesAtStart = 0;  // the machine's sample values when the frame began
-  int32_t choiceCounter = 0;  // ToRound's counter while the user chooses (not the bound's)
   bool sparesUnchecked = false;  // loaded with no board to try them on yet
 };
 
@@ -104,6 +103,7 @@ inline constexpr int32_t kShuffleFrames = 150;
 inline constexpr int32_t kStageStart = 0x10000;  // scroll positions, 1/256 pixel
 inline constexpr int32_t kStageEnd = 0x28000;
 inline constexpr int32_t kScrollIn = 0x18000;
+inline constexpr int32_t kScrollCameraX = 448;
 
 // The fighter endless_one (side 0) or endless_two (side 1) fixes, else -1.
 int32_t FixedFighterOf(int side);
@@ -121,6 +121,9 @@ int32_t EndlessStage();
 void ComposeStage(Machine& machine, int32_t a);
 // The drop into the next stage of a ring out, after the composition.
 void DropFrame(Machine& machine);
+
+// The video's layers, object filter and marks for the record (battle_frame.cpp).
+void BattleVideo(Machine& machine, const BattleRecord& r);
 
 // An object filter: the fighters and what they throw only.
 bool FightersOnly(uint32_t tile, uint16_t attributes);

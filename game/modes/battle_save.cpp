@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/game_state.h"
 #include "game/modes/battle_modes.h"
 #include "game/modes/battle_record.h"
 #include "port/registry/frontend_services.h"
@@ -108,6 +109,7 @@ void BattleState(Archive& ar) {
     ar.ok = false;
     return;
   }
+  const bool ran = b.record.mode != kNoBattle;
   b.record = record;
   b.nextFight = std::move(spares[0]);
   b.stage = std::move(spares[1]);
@@ -116,6 +118,15 @@ void BattleState(Archive& ar) {
   // Loaded before the first frame: the spares are tried on the board at its first frame.
   b.sparesUnchecked = !board;
   if (RunningAhead()) return;
+  // What the mode that ran set is put back, as ending it does; a loaded mode sets its own again
+  // before its next frame, and its video settings now, as its last frame left them.
+  if (ran) {
+    Wanted() = WantedChoices{};
+    CameraAt() = Camera{};
+    b.ringOutFrame = false;
+    SetHud({});
+  }
+  if (board) BattleVideo(*board, b.record);
   if (b.fastForwardSet) {
     SetFastForward(false);
     b.fastForwardSet = false;

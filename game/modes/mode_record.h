@@ -59,6 +59,7 @@ struct Modes {
   size_t samples_at_start = 0;
   bool fast_forward_set = false;
   bool filter_set = false;
+  bool filter_due = false;  // a state was loaded: the filter as its last frame left it
 };
 Modes& TheModes();
 

@@ -65,6 +65,7 @@ void ModesState(Archive& ar) {
   s.record.reserved3[0] = s.record.reserved3[1] = s.record.reserved3[2] = 0;
   s.snapshot = std::move(snapshot);
   if (RunningAhead()) return;
+  s.filter_due = true;
   ModesFastForward(false);
   s.next_sound.assign(kSilence, 0);
   s.pending_sound.clear();

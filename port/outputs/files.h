@@ -17,9 +17,13 @@ constexpr uint64_t kMaxWholeFile = 256ull << 20;
 // bytes is left as it was.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& message);
 
-// The EEPROM file: the board's 64 words in address order, each low byte first. Only a file of
-// exactly 128 bytes fills words (true); any other, or none, leaves them as they are.
-bool ReadEepromFile(const std::string& path, std::array<uint16_t, 64>& words);
+// The EEPROM file: the board's 64 words in address order, each low byte first. Only a regular
+// file of exactly 128 bytes fills words (taken); with none there the words stay as they are and
+// the file is made at the end. Anything else there (another size, not a regular file,
+// unreadable) is refused with why: the words stay, and the file must never be written over.
+enum class EepromFile { kTaken, kMissing, kRefused };
+EepromFile ReadEepromFile(const std::string& path, std::array<uint16_t, 64>& words,
+                          std::string& why);
 
 // Replaces the file at path with bytes (recomp::ReplaceFile): through a link, the file it
 // names; its permissions kept; never something that is not a regular file. On failure path is
@@ -29,7 +33,8 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 struct Options;
 // Says on standard error, once for each, which output file of the options names something
-// that is not a regular file: nothing is written there. The run goes on.
+// that is not a regular file: nothing is written there. The run goes on. (The EEPROM file and
+// the record movie, the user's own, say so themselves.)
 void ReportOutputsThatAreNoFiles(const Options& options);
 
 // Screenshots: 8-bit RGB PNG from 0x00BBGGRR pixels, row by row, width per row. False when the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "port/outputs/files.h"
+#include "shared/output_files.h"
 
 namespace port {
 
@@ -93,15 +94,20 @@ bool Movie::Load(const std::string& path) {
   return true;
 }
 
+bool Movie::Save(const std::string& path, std::string& message) const {
+  std::string text = "# velcor input movie: frame player1 player2 (pressed bits, hex)\n";
+  for (const Entry& e : entries) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%llu %04x %04x\n", static_cast<unsigned long long>(e.frame),
+                  e.words.first, e.words.second);
+    text += line;
+  }
+  return recomp::ReplaceFile(path, text, message);
+}
+
 bool Movie::Save(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  std::fputs("# velcor input movie: frame player1 player2 (pressed bits, hex)\n", f);
-  for (const Entry& e : entries)
-    std::fprintf(f, "%llu %04x %04x\n", static_cast<unsigned long long>(e.frame), e.words.first,
-                 e.words.second);
-  std::fclose(f);
-  return true;
+  std::string ignored;
+  return Save(path, ignored);
 }
 
 }  // namespace port

@@ -25,7 +25,9 @@ struct Movie {
   // Adds the file's entries; lines that are comments or do not read as an entry are skipped, and
   // a later line for a frame replaces an earlier one. False only when the file cannot be read.
   bool Load(const std::string& path);
-  // Writes the comment line and every entry; false only when the file cannot be opened.
+  // Replaces the file with the comment line and every entry (ReplaceFile: the old file stays
+  // whole when the new one cannot be written); false with why.
+  bool Save(const std::string& path, std::string& message) const;
   bool Save(const std::string& path) const;
 };
 

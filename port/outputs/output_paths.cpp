@@ -12,10 +12,8 @@ void ReportOutputsThatAreNoFiles(const Options& o) {
       std::fprintf(stderr, "%s: %s is not a regular file, so nothing is written to it\n", option,
                    path.c_str());
   };
-  check("--eeprom", o.eeprom_path);
   check("--hash-log", o.hash_log_path);
   check("--present-test", o.present_test);
-  check("--record", o.record_path);
   if (!o.entries_path.empty()) {
     check("--record-entries", o.entries_path);
     check("--record-entries", o.entries_path + ".z80");

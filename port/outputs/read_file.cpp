@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace port {
 
@@ -36,13 +37,33 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-bool ReadEepromFile(const std::string& path, std::array<uint16_t, 64>& words) {
+EepromFile ReadEepromFile(const std::string& path, std::array<uint16_t, 64>& words,
+                          std::string& why) {
+  const uint64_t size = 2 * words.size();
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return EepromFile::kMissing;
+    why = "cannot read " + path + ": " + std::strerror(errno);
+    return EepromFile::kRefused;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = "cannot read " + path + ": it is not a regular file";
+    return EepromFile::kRefused;
+  }
+  if (uint64_t(info.st_size) != size) {
+    why = path + " is " + std::to_string(info.st_size) + " bytes, not " + std::to_string(size);
+    return EepromFile::kRefused;
+  }
   std::vector<uint8_t> bytes;
   std::string ignored;
-  if (!ReadWholeFile(path, bytes, ignored) || bytes.size() != 2 * words.size()) return false;
+  errno = 0;
+  if (!ReadWholeFile(path, bytes, ignored) || bytes.size() != size) {
+    why = "cannot read " + path + ": " + (errno ? std::strerror(errno) : "it changed while read");
+    return EepromFile::kRefused;
+  }
   for (size_t i = 0; i < words.size(); i++)
     words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  return true;
+  return EepromFile::kTaken;
 }
 
 }  // namespace port

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "port/outputs/files.h"
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 #include "runtime/board/machine.h"
-#include "shared/output_files.h"
 
 namespace port {
 
@@ -81,15 +81,17 @@ void Port::Finish() {
     std::fclose(hash_log);
     hash_log = nullptr;
   }
-  if (!options.record_path.empty() && !recomp::NotARegularFile(options.record_path))
-    recording.Save(options.record_path);
+  std::string message;
+  if (!options.record_path.empty() && !recording.Save(options.record_path, message))
+    SayNotSaved(message);
   if (machine && !options.eeprom_path.empty() && machine->eeprom.changed) {
     std::vector<uint8_t> bytes;
     for (uint16_t word : machine->eeprom.words) {
       bytes.push_back(uint8_t(word));
       bytes.push_back(uint8_t(word >> 8));
     }
-    ReplaceFile(options.eeprom_path, bytes);
+    if (eeprom_refused) MarkNotSaved();
+    else if (!ReplaceFile(options.eeprom_path, bytes, message)) SayNotSaved(message);
   }
   if (machine && !options.entries_path.empty()) {
     MergeEntryFile(options.entries_path, machine->m68k.recordedEntries, "%06X\n");

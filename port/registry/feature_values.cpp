@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "port/outputs/not_saved.h"
 #include "port/registry/game_registry.h"
 #include "shared/ini.h"
 #include "shared/presets.h"
@@ -113,6 +114,7 @@ bool FeatureOn(std::string_view key) { return FeatureValue(key) != 0; }
 void SetFeatureValue(std::string_view key, int32_t value) {
   Values& s = State();
   if (const GameFeature* f = FindFeature(key)) value = InRange(*f, value);
+  const bool changed = FeatureSetting(key) != value;
   s.values.insert_or_assign(std::string(key), value);
   if (value != 0) {
     const GameFeature* chosen = nullptr;
@@ -132,13 +134,20 @@ void SetFeatureValue(std::string_view key, int32_t value) {
   if (s.path.empty()) return;
 
   std::vector<recomp::FeatureInfo> list = FeatureList();
+  std::string message;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].key != key || s.locked) continue;
+    if (list[i].key != key) continue;
+    // A value that did not change, or one of this run only, loses nothing; why a locked file is
+    // not written was said at start.
+    const bool lost = changed && !(list[i].flags & recomp::kFeatureSession);
+    if (s.locked) {
+      if (lost) port::MarkNotSaved();
+      continue;
+    }
     recomp::Ini ini(s.path);
     ini.load();
     recomp::SetFeature(ini, list, i, value);
-    std::string message;
-    ini.save_changes(message);
+    if (!ini.save_changes(message) && lost) port::SayNotSaved(message);
   }
   for (const recomp::FeatureInfo& f : list) {
     if (f.key != key || !(f.flags & recomp::kFeatureLauncherToggle)) continue;
@@ -148,8 +157,7 @@ void SetFeatureValue(std::string_view key, int32_t value) {
     recomp::Ini launcher(launcherPath);
     launcher.load();
     launcher.set("video", key, value != 0 ? "1" : "0");
-    std::string message;
-    launcher.save_changes(message);
+    if (!launcher.save_changes(message) && changed) port::SayNotSaved(message);
   }
 }
 

@@ -90,6 +90,36 @@ TEST_F(SpareTest, AnEmptySpareStartsFromPowerOnAndThenGoesOn) {
   EXPECT_EQ(board->frameCounter, 5u);
 }
 
+// A spare whose own state does not load starts from a reset board, as an empty one does, and
+// says so; the live board stays as it was.
+TEST_F(SpareTest, ASpareWhoseStateDoesNotLoadStartsAsAnEmptyOne) {
+  const std::vector<uint8_t> live = State(*board);
+  velcor::Spare empty;
+  velcor::RunSpare(*board, empty, [](Machine&) {}, nullptr, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> state;
+  } cases[] = {
+      {"cut in half", std::vector<uint8_t>(live.begin(), live.begin() + std::ptrdiff_t(live.size() / 2))},
+      {"not a state", std::vector<uint8_t>(64, 0xA5)},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velcor::Spare spare{c.state, true, 40};
+    std::vector<uint64_t> seen;
+    ::testing::internal::CaptureStderr();
+    velcor::RunSpare(*board, spare, [&seen](Machine& m) { seen.push_back(m.frameCounter); },
+                     nullptr, nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "spare machine: its saved state does not load; it starts from a reset board\n");
+    EXPECT_EQ(seen, (std::vector<uint64_t>{0}));
+    EXPECT_FALSE(spare.ready);
+    EXPECT_EQ(spare.frames, 0);
+    EXPECT_EQ(spare.state, empty.state);
+    EXPECT_EQ(State(*board), live);
+  }
+}
+
 TEST_F(SpareTest, MadeHoldsExactlyTheSparesFrame) {
   velcor::Spare spare;
   std::vector<int16_t> live = board->samples;

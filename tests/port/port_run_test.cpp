@@ -428,7 +428,7 @@ TEST_F(PortRun, SaveThatCannotWriteSaysSo) {
   std::string message;
   std::string path = (folder_ / "no/such/state1.bin").string();
   EXPECT_FALSE(port_.SaveState(path, message));
-  EXPECT_EQ(message, "cannot write " + path);
+  EXPECT_EQ(message, "cannot write " + path + ": No such file or directory");
 }
 
 TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {

@@ -1,8 +1,6 @@
 // The files a run reads and writes whole: PNG, WAV, movies, entries files, whole-file reading
 // and replacing a file.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -12,6 +10,7 @@
 
 #include "port/outputs/files.h"
 #include "port/outputs/movie.h"
+#include "tests/support/full_disk.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -157,18 +156,11 @@ TEST(ReplaceFile, AFailedWriteKeepsTheOldFile) {
   TempFolder folder;
   std::string path = (folder / "state1.bin").string();
   WriteFile(path, "the state that was there");
-  // Writes beyond 1000 bytes fail, as on a full disk.
-  struct sigaction ignore = {}, old = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit limit, saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  limit = saved;
-  limit.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  bool ok = port::ReplaceFile(path, std::vector<uint8_t>(5000, 7));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  bool ok;
+  {
+    testfiles::FullDisk full(1000);
+    ok = port::ReplaceFile(path, std::vector<uint8_t>(5000, 7));
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile(path), "the state that was there");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);

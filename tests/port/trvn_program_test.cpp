@@ -424,8 +424,12 @@ TEST_F(CartridgeRun, EepromKeepsTheBootCounterBetweenRuns) {
   EXPECT_EQ(counter(), 1);
   Go({"--frames", "120", "--eeprom", "eeprom.bin"});
   EXPECT_EQ(counter(), 2);
-  // A file of another length is ignored: the board starts fresh and counts 1 again.
+  // A file of another length is not taken, and is left as it is; with it gone, the board starts
+  // fresh and counts 1 again.
   WriteFile(folder_ / "eeprom.bin", std::string(127, '\0'));
+  Go({"--frames", "120", "--eeprom", "eeprom.bin"});
+  EXPECT_EQ(File("eeprom.bin"), std::string(127, '\0'));
+  std::filesystem::remove(folder_ / "eeprom.bin");
   Go({"--frames", "120", "--eeprom", "eeprom.bin"});
   EXPECT_EQ(counter(), 1);
 }
@@ -515,7 +519,7 @@ TEST_F(CartridgeRun, StateThatCannotLoadLeavesTheRunAsItWas) {
 
 TEST_F(CartridgeRun, AStateAtAFrameWithAnEmptyFileNameSaysItCannot) {
   runprogram::Result r = Go({"--frames", "10", "--state-save", "5:"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "cannot write \n");
   r = Go({"--frames", "10", "--state-load", "5:"});
   EXPECT_EQ(r.code, 0);

@@ -3,8 +3,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/full_disk.h"
 #include "tests/temp_folder.h"
 #include "tests/two_processes.h"
 
@@ -180,20 +179,15 @@ TEST(Ini, FailedSaveIsReportedAndLeavesTheOldFile) {
   ini.load();
   for (int i = 0; i < 200; ++i) ini.set("features", "key" + std::to_string(i), "1");
 
-  // A disk that fills up: writes past 64 bytes fail.
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string message;
-  bool saved = ini.save(message);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool saved;
+  {
+    testfiles::FullDisk full(64);
+    saved = ini.save(message);
+  }
 
   EXPECT_FALSE(saved);
-  EXPECT_EQ(message, "cannot write " + (folder / "settings.ini").string());
+  EXPECT_EQ(message, "cannot write " + (folder / "settings.ini").string() + ": File too large");
   EXPECT_EQ(ReadFile(folder / "settings.ini"), "[features]\npreset=custom\n");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }
@@ -205,7 +199,7 @@ TEST(Ini, SaveFailsWhereNoFileCanBe) {
   ini.set("features", "a", "1");
   std::string message;
   EXPECT_FALSE(ini.save(message));
-  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
+  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string() + ": Not a directory");
 }
 
 TEST(Ini, SaveChangesWritesOnlyWhatWasSetOverTheFileAsItIsNow) {
@@ -253,7 +247,7 @@ TEST(Ini, AFailedSaveOfChangesLeavesMemoryAsTheFileIs) {
   ini.set("features", "preset", "enhanced");
   std::string message;
   EXPECT_FALSE(ini.save_changes(message));
-  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string());
+  EXPECT_EQ(message, "cannot write " + (folder / "file" / "settings.ini").string() + ": Not a directory");
   EXPECT_EQ(ini.get("features", "preset"), "");
   EXPECT_TRUE(ini.lines().empty());
 }

@@ -76,11 +76,15 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
 
 TEST(ReplaceFile, NoFileName) {
   TempFolder folder;
-  for (std::string path : {std::string(""), (folder / "none/state.bin").string(),
-                           (folder.path() / "").string()}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {(folder / "none/state.bin").string(), ": No such file or directory"},
+      {(folder.path() / "").string(), ""},
+  };
+  for (const auto& [path, why] : cases) {
     std::string message;
     EXPECT_FALSE(recomp::ReplaceFile(path, "x", message)) << path;
-    EXPECT_EQ(message, "cannot write " + path);
+    EXPECT_EQ(message, "cannot write " + path + why);
   }
   EXPECT_EQ(FilesIn(folder.path()), 0u);
 }

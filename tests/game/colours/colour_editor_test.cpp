@@ -2,9 +2,11 @@
 // held-direction repeat, channel changes and their saving, copy and paste, random colours and
 // their undo, saved sets, the reset actions and the live palette.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +151,53 @@ TEST_F(EditorTest, AChannelStepIsSaved44FramesAfterTheLastChange) {
   EXPECT_EQ(Editor().save_in, 44);
   Frame();
   EXPECT_EQ(Editor().save_in, -1);
+}
+
+// A file the load refused is the user's as it is: an edit still shows, and is not saved over it.
+TEST_F(EditorTest, AFileTheLoadRefusedIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"too large",
+       [](const fs::path& p) {
+         testfiles::WriteFile(p, "[P]\n#FFF\n");
+         fs::resize_file(p, 3u << 20);
+       }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"unreadable",
+       [](const fs::path& p) {
+         testfiles::WriteFile(p, "[P]\n#FFF\n");
+         fs::permissions(p, fs::perms::none);
+       }},
+  };
+  ToRow(kRedRow);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "unreadable" && geteuid() == 0) continue;  // root reads it
+    fs::remove_all(File());
+    fs::create_directories(Palettes());
+    c.make(File());
+    const bool file = fs::is_regular_file(File());
+    const uintmax_t size = file ? fs::file_size(File()) : 0;
+    ::testing::internal::CaptureStderr();
+    LoadPalettes();
+    ::testing::internal::GetCapturedStderr();
+
+    const uint16_t before = EditedColour();
+    Tap({before >> 8 == 15 ? kL : kR});
+    const uint16_t after = EditedColour();
+    EXPECT_NE(after, before);
+    Run({{0, 44}});
+    EXPECT_EQ(Editor().save_in, -1);
+    EXPECT_EQ(Editor().message, "Character 1 not saved");
+    EXPECT_EQ(EditedColour(), after);
+    EXPECT_EQ(fs::is_regular_file(File()), file);
+    if (file) {
+      EXPECT_EQ(fs::file_size(File()), size);
+    }
+    fs::permissions(File(), fs::perms::owner_all);
+  }
 }
 
 TEST_F(EditorTest, AResetActionBetweenFramesIsSavedAtTheFortyFifthFrame) {

@@ -397,12 +397,14 @@ TEST_F(AppTest, FailedSavesAreShownAndMemoryKeepsWhatIsOnDisk) {
   EXPECT_EQ(app.folder_message,
             "The data folder " + data.string() + " cannot be written, so no change is kept.");
   // The first-run preset is not on disk, so it is not marked chosen either.
-  EXPECT_EQ(app.save_message, "Not saved: cannot write " + (data / "settings.ini").string() + ".");
+  EXPECT_EQ(app.save_message,
+            "Not saved: cannot write " + (data / "settings.ini").string() + ": Not a directory.");
   EXPECT_EQ(app.launcher_ini.get("launcher", "preset_chosen"), "");
   EXPECT_EQ(app.settings_ini.get("features", "preset"), "");
 
   app.set_muted(true);
-  EXPECT_EQ(app.save_message, "Not saved: cannot write " + (data / "launcher.ini").string() + ".");
+  EXPECT_EQ(app.save_message,
+            "Not saved: cannot write " + (data / "launcher.ini").string() + ": Not a directory.");
   EXPECT_FALSE(launcher::muted(app.launcher_ini));
   app.set_preset("custom");
   EXPECT_EQ(app.settings_ini.get("features", "preset"), "");

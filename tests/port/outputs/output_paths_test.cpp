@@ -38,10 +38,11 @@ class OutputPaths : public ::testing::Test {
 TEST_F(OutputPaths, StatesAndTheEepromGoThroughLinksAndKeepTheirPermissions) {
   const fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
   fs::create_directory(folder_ / "kept");
-  for (const char* name : {"state.bin", "eeprom.bin"}) {
-    WriteFile(folder_ / "kept" / name, "old");
+  for (const std::string name : {"state.bin", "eeprom.bin"}) {
+    // An EEPROM file of 128 bytes, so that it is taken and may be written.
+    WriteFile(folder_ / "kept" / name, name == "eeprom.bin" ? std::string(128, '\xFF') : "old");
     fs::permissions(folder_ / "kept" / name, kPrivate);
-    fs::create_symlink(std::string("kept/") + name, folder_ / name);
+    fs::create_symlink("kept/" + name, folder_ / name);
   }
   runprogram::Result r =
       Go({"--frames", "120", "--state-save", "60:state.bin", "--eeprom", "eeprom.bin"});
@@ -61,9 +62,10 @@ TEST_F(OutputPaths, AStateIsNeverWrittenIntoAFifoOrAFolder) {
   fs::create_directory(folder_ / "folder");
   runprogram::Result r =
       Go({"--frames", "20", "--state-save", "10:fifo", "--state-load", "15:fifo"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);  // the state was not saved
   EXPECT_EQ(r.err, "cannot write fifo: it is not a regular file\ncannot read fifo\n");
   r = Go({"--frames", "20", "--state-save", "10:folder"});
+  EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "cannot write folder: it is not a regular file\n");
   EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
@@ -78,20 +80,27 @@ TEST_F(OutputPaths, OutputsThatAreNoFilesAreSaidOnceAndSkipped) {
                              "movie", "--audio-dump", "folder", "--record-entries", "entries",
                              "--trace", "8000-8003:trace", "--dump-ram", "10:dump", "--eeprom",
                              "eeprom"});
-  EXPECT_EQ(r.code, 0);
+  // The record movie is the user's: not saved, the run ends with 1.
+  EXPECT_EQ(r.code, 1);
   auto said = [](const std::string& option, const std::string& path) {
     return option + ": " + path + " is not a regular file, so nothing is written to it\n";
   };
-  // In the order of the usage text.
-  std::string expected = said("--eeprom", "eeprom") + said("--hash-log", "hash") +
-                         said("--record", "movie") + said("--record-entries", "entries") +
+  // In the order of the usage text, after the EEPROM file's.
+  std::string expected = "cannot read eeprom: it is not a regular file; EEPROM changes are not "
+                         "saved in this run\n" +
+                         said("--hash-log", "hash") + said("--record-entries", "entries") +
                          said("--record-entries", "entries.z80") + said("--dump-ram", "dump") +
                          said("--dump-ram", "dump.video") + said("--trace", "trace") +
                          said("--audio-dump", "folder");
   EXPECT_EQ(r.err.substr(0, expected.size()), expected);
-  // The entries lists still say what the run found; nothing more is said of the others.
-  EXPECT_EQ(r.err.find("\nentries: "), expected.size() - 1) << r.err;
-  EXPECT_EQ(r.err.find(" is not a regular file", expected.size()), std::string::npos) << r.err;
+  // The record movie is said once, at the end; the entries lists still say what the run found;
+  // nothing more is said of the others.
+  const std::string movie = "cannot write movie: it is not a regular file\n";
+  EXPECT_EQ(r.err.substr(expected.size(), movie.size()), movie) << r.err;
+  EXPECT_EQ(r.err.find("\nentries: "), expected.size() + movie.size() - 1) << r.err;
+  EXPECT_EQ(r.err.find(" is not a regular file", expected.size() + movie.size()),
+            std::string::npos)
+      << r.err;
   for (const char* name :
        {"hash", "movie", "entries", "entries.z80", "trace", "dump", "dump.video", "eeprom"})
     EXPECT_TRUE(fs::is_fifo(folder_ / name)) << name;
