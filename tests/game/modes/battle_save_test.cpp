@@ -70,7 +70,7 @@ TEST_F(BattleSave, TheSectionIsTheTagTheRecordAndTheFourSpares) {
 TEST_F(BattleSave, EachFieldLiesAtItsOwnOffset) {
   BattleRecord& r = R();
   r.mode = 1, r.state = 2, r.toRound = 3, r.frames = 4, r.stage = 5;
-  r.player1 = 6, r.player2 = 7, r.unused = 8;
+  r.player1 = 6, r.player2 = 7, r.choosing = 8;
   r.gamePlays[0] = 9, r.gamePlays[1] = 10;
   r.idle[0] = 11, r.idle[1] = 12, r.count = 13, r.player2Won = 14;
   r.health[0] = 15, r.health[1] = 16, r.fadeIn = 17, r.random = 18, r.stageKind = 19;
