@@ -3,6 +3,7 @@
 // camera, video settings). Compared by the hash logs of a saving and a loading run.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,40 +64,71 @@ class ModeStates : public ::testing::Test {
   std::string zip_;
 };
 
-TEST_F(ModeStates, AStateInAModePlaysTheSameInARunThatNeverStartedIt) {
-  for (const ModeCase& c : kModes) {
-    if (!c.saved) continue;
-    SCOPED_TRACE(c.name);
-    const std::vector<std::string> saving =
-        Hashes(c.features,
-               {"--frames", "900", "--keys", std::string("10:c") + c.start, "--state-save",
-                "600:mode.bin"},
-               600);
-    const std::vector<std::string> loading =
-        Hashes(c.features, {"--frames", "900", "--state-load", "600:mode.bin"}, 600);
-    ASSERT_EQ(saving.size(), 300u);
-    ASSERT_EQ(loading.size(), 300u);
-    EXPECT_EQ(Differing(loading, saving), 0u);
-  }
+class ModeStatesOfOneMode : public ModeStates, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeStatesOfOneMode, AStateInTheModePlaysTheSameInARunThatNeverStartedIt) {
+  const ModeCase& c = GetParam();
+  const std::vector<std::string> saving =
+      Hashes(c.features,
+             {"--frames", "900", "--keys", std::string("10:c") + c.start, "--state-save",
+              "600:mode.bin"},
+             600);
+  const std::vector<std::string> loading =
+      Hashes(c.features, {"--frames", "900", "--state-load", "600:mode.bin"}, 600);
+  ASSERT_EQ(saving.size(), 300u);
+  ASSERT_EQ(loading.size(), 300u);
+  EXPECT_EQ(Differing(loading, saving), 0u);
 }
 
+std::string ModeName(const ::testing::TestParamInfo<ModeCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+std::vector<ModeCase> SavedModes() {
+  std::vector<ModeCase> saved;
+  for (const ModeCase& c : kModes)
+    if (c.saved) saved.push_back(c);
+  return saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeStatesOfOneMode, ::testing::ValuesIn(SavedModes()), ModeName);
+
 // Made-up input plays on into ordinary fights, where the mode's characters, stage and camera
-// would show.
-TEST_F(ModeStates, AStateFromOutsideTheModesEndsTheModeAndWhatItChose) {
+// would show. One run saves the state for every mode of the same features.
+class ModeStatesOfOneFeatureSet : public ModeStates,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ModeStatesOfOneFeatureSet, AStateFromOutsideTheModesEndsTheModeAndWhatItChose) {
+  const std::string features = GetParam();
+  const std::vector<std::string> saving =
+      Hashes(features, {"--frames", "3000", "--auto", "2", "--state-save", "300:plain.bin"}, 300);
+  ASSERT_EQ(saving.size(), 2700u);
+  int modes = 0;
   for (const ModeCase& c : kModes) {
+    if (features != c.features) continue;
     SCOPED_TRACE(c.name);
-    const std::vector<std::string> saving =
-        Hashes(c.features,
-               {"--frames", "3000", "--auto", "2", "--state-save", "300:plain.bin"}, 300);
+    ++modes;
     const std::vector<std::string> loading =
-        Hashes(c.features,
+        Hashes(features,
                {"--frames", "3000", "--auto", "2", "--keys", std::string("10:c") + c.start,
                 "--state-load", "300:plain.bin"},
                300);
-    ASSERT_EQ(saving.size(), 2700u);
     ASSERT_EQ(loading.size(), 2700u);
     EXPECT_EQ(Differing(loading, saving), 0u);
   }
+  EXPECT_GT(modes, 0);
 }
+
+std::string FeatureSetName(const ::testing::TestParamInfo<const char*>& info) {
+  static const char* const kNames[] = {"None", "EndlessOnOneStage", "EndlessOnScrollingStages"};
+  return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Features, ModeStatesOfOneFeatureSet,
+                         ::testing::Values("", "endless_stage=2", "endless_stage=1"),
+                         FeatureSetName);
 
 }  // namespace
