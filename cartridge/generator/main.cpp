@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cartridge/generator/colours.h"
 #include "cartridge/generator/graphics.h"
 #include "cartridge/generator/samples.h"
 #include "cartridge/generator/sound_tables.h"
@@ -61,19 +62,20 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", path);
       return 1;
     }
-  if (program.size() > 6 * kProgramFileSize || sound_fixed.size() > kSoundTablesStart ||
+  if (program.size() > kCharacterColours || sound_fixed.size() > kSoundTablesStart ||
       sound_bank.size() > 0x4000) {
     std::fprintf(stderr, "a program is too large for its place\n");
     return 1;
   }
 
-  // Every program file gets a line of its own, so that no two share a CRC-32.
+  // Every program file ends in a line of its own, so that no two share a CRC-32.
   program.resize(6 * kProgramFileSize, 0xFF);
   for (size_t f = 1; f < 6; f++) {
     char tag[48];
     int n = std::snprintf(tag, sizeof tag, "TRVN TEST CARTRIDGE PROGRAM FILE %zu", f + 1);
-    std::copy(tag, tag + n, program.begin() + f * kProgramFileSize);
+    std::copy(tag, tag + n, program.begin() + (f + 1) * kProgramFileSize - sizeof tag);
   }
+  AddCharacterColours(program);
 
   Bytes sound(kSoundSize, 0xFF);
   std::copy(sound_fixed.begin(), sound_fixed.end(), sound.begin());

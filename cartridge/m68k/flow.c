@@ -1,6 +1,7 @@
 /* The game's flow as the game layer expects it in the game-mode words: memory test, notices
    and introduction, title, character choice, a fought round, its end, the title again. Coins
-   count credits, Start joins, light punch confirms the character. */
+   count credits, Start joins, light punch or light kick confirms the character (and its
+   colours). */
 #include "cartridge/m68k/board.h"
 #include "cartridge/m68k/game.h"
 #include "cartridge/m68k/game_hooks.h"
@@ -11,7 +12,8 @@
 #define INTRODUCTION_FRAMES 300 /* notices included */
 #define TITLE_SHOWN 14          /* the title's step once it has appeared */
 #define BEGIN_FRAMES 60
-#define OVER_FRAMES 120
+#define KO_FRAMES 120   /* "K.O." or "TIME", then who won ... */
+#define OVER_FRAMES 600 /* ... until the title */
 #define MOST_CREDITS 9
 #define CHARACTERS 24
 #define STAGES 18
@@ -105,10 +107,15 @@ static void Choice(void) {
       if (pressed & IN_LEFT) cursor[p] = (cursor[p] + CHARACTERS - 1) % CHARACTERS;
       Print(12, row, 3, "CHARACTER          ");
       PrintDecimal(22, row, 3, cursor[p] + 1, 2);
-      if (pressed & IN_LP) {
-        O8(OBJECT(p), CHARACTER) = cursor[p];
+      if (pressed & (IN_LP | IN_LK)) {
+        u32 o = OBJECT(p);
+        u8 set = (pressed & IN_LP) ? 0 : 1; /* the P or the K colours */
+        O8(o, CHARACTER) = cursor[p];
+        O8(o, COLOUR_SET) = set;
         CHOSEN |= bit;
-        CharacterChosen(OBJECT(p));
+        CharacterChosen(o);
+        O32(o, COLOURS_FROM) =
+            CHARACTER_COLOURS + CHARACTER_COLOUR_BYTES * O8(o, CHARACTER) + SET_COLOUR_BYTES * set;
       }
     } else {
       Print(12, row, 1, "CHARACTER    CHOSEN");
@@ -141,10 +148,13 @@ static void Round(void) {
     if (FightFrame()) {
       MODE_FIGHT = FIGHT_OVER;
       timer = 0;
+      FightEnd();
       Print(20, 14, 4,
             (s16)O16(OBJECT(0), HEALTH) < 0 || (s16)O16(OBJECT(1), HEALTH) < 0 ? "K.O." : "TIME");
     }
-  } else if (++timer >= OVER_FRAMES) {
+  } else if (++timer == KO_FRAMES) {
+    Print(18, 14, 4, FIGHT_DOWN == 3 ? "  DRAW  " : FIGHT_DOWN == 1 ? "P1 WINS " : "P2 WINS ");
+  } else if (timer >= OVER_FRAMES) {
     NobodyIn();
     Enter(MAIN_TITLE, 0);
     return;

@@ -12,8 +12,12 @@ typedef signed short s16;
 #define MIDDLE_MAP 0x4000
 #define BACK_MAP 0x8000
 #define ROW_TABLE 0x10000
-#define PALETTES 0x14000     /* six pages of 512 colours */
+#define PALETTES 0xC000      /* six pages of 512 colours */
 #define BAND_PAGE 0x16000    /* page 3 as the raster band shows it */
+
+/* Object palettes of the stage (27-31): the stars and the banner. */
+#define STAR_PALETTE 27
+#define BANNER_PALETTE 28
 
 /* Values the vertical blank hands to the video each frame. */
 struct Shown {
@@ -57,7 +61,8 @@ void EepromWrite(int address, u16 value);
 u16 CountBoot(int* fresh);
 void ReadBoardSettings(int fresh);
 
-/* moves.c: frame records (the first of each animation) and box tables */
+/* moves.c: frame records (the first of each animation), how they are drawn, box tables and
+   the characters' animation lists */
 #define FRAME_STAND 0
 #define FRAME_JUMP 2
 #define FRAME_STARTUP 4
@@ -65,11 +70,31 @@ void ReadBoardSettings(int fresh);
 #define FRAME_RECOVERY 6
 #define FRAME_REEL 8
 #define FRAME_RECORDS 10
+#define ANIMATIONS 4
+/* A record's look: the body (a ball with a diamond for a head, leaning back by `lean`) and,
+   when `fist` is set, a star in the fighter's second palette, fist_dx to the side (for a
+   fighter facing left) and fist_up above the feet. */
+struct Look {
+  s16 fist_dx, fist_up;
+  u8 fist, lean;
+};
+struct FrameRecord {
+  u16 duration, flags;
+  const struct Look* look;
+  u8 hurt[3], attack, push, guard;
+  u8 unused[5], level, unused_too[3], attributes;
+};
+struct Moves {
+  u16 list[ANIMATIONS]; /* each animation's first record, as an offset from the list */
+  u16 no_list[2];       /* a list whose first entry is no animation */
+  struct FrameRecord frames[FRAME_RECORDS];
+  struct Look looks[5];
+};
 struct AttackBox {
   s16 box[4];  /* dx, dy, half width, half height */
   u8 rest[24]; /* guard kind at +0x0D, hit id at +0x12, most hits at +0x18 */
 };
-extern const u8 kFrames[FRAME_RECORDS][24];
+extern const struct Moves kMoves;
 extern const s16 kHurtBoxes[4][4];
 extern const s16 kPushBoxes[2][4];
 extern const struct AttackBox kAttackBoxes[2];
@@ -79,6 +104,8 @@ void FightSetUp(void);
 int FightFrame(void);
 void FightPlace(void);
 void FightText(void);
+void FightEnd(void);
+void ColourFighter(u32 object, int first_palette);
 
 /* flow.c */
 void FlowFrame(void);

@@ -2,7 +2,8 @@
    them, at addresses that the rest of the program does not move; the routines of
    game_hooks.s at the game's addresses of those places; the rest of the code and the
    constants from 0x028000, clear of every place where the game layer replaces a routine
-   (the build checks that). Data and variables in work RAM from 0xFF0000, below the game's
+   (the build checks that); the characters' animation lists and the frame records at the
+   game's places for them. Data and variables in work RAM from 0xFF0000, below the game's
    own places from 0xFF8000; the stack at the top. */
 OUTPUT_FORMAT("elf32-m68k")
 ENTRY(reset)
@@ -38,6 +39,10 @@ SECTIONS {
   } > ram AT > rom
   _data_load = LOADADDR(.data);
   .hook.CharacterChosen 0x0628D8 : { KEEP(*(.hook.CharacterChosen)) } > rom
+  .animations.a 0x09862C : { KEEP(*(.animations.a)) } > rom
+  .animations.b 0x09868C : { KEEP(*(.animations.b)) } > rom
+  .animations.c 0x09874C : { KEEP(*(.animations.c)) } > rom
+  .moves 0x100000 : { KEEP(*(.moves)) } > rom
   .bss (NOLOAD) : {
     *(.bss .bss.* COMMON)
     . = ALIGN(4);

@@ -1,8 +1,10 @@
-/* Inputs and objects: two players moved by their controls, eight orbiting stars and a
-   bobbing banner, written into the back object bank each frame. */
+/* Inputs and objects: two players moved by their controls (in a round the fighters, drawn
+   from their frame records in their own palettes), eight orbiting stars and a bobbing
+   banner, written into the back object bank each frame. */
 #include "cartridge/art_ids.h"
 #include "cartridge/m68k/board.h"
 #include "cartridge/m68k/game.h"
+#include "cartridge/m68k/work_ram.h"
 #include "cartridge/sine_table.h"
 
 #define BUTTONS (IN_LP | IN_MP | IN_HP | IN_LK | IN_MK | IN_HK)
@@ -58,9 +60,28 @@ static void PutAbsolute(int e, int priority, s16 x, s16 y, u16 tile, u16 attribu
 }
 
 #define SIZE(w, h) ((((w) - 1) << 8) | (((h) - 1) << 12))
+#define FLIP_X 0x20
+#define FIGHTER_PRIORITY 3 /* between the middle layer and the text */
+
+/* A fighter as its frame record looks, from entry e on; answers the next free entry. The
+   ball's bottom is at the feet, the diamond head above it. */
+static int PutFighter(int e, int p) {
+  u32 o = OBJECT(p);
+  const struct Look* look = ((const struct FrameRecord*)O32(o, FRAME))->look;
+  u16 palette = O8(o, FIRST_PALETTE);
+  s16 left = players[p].x, top = players[p].y;
+  int mirror = O8(o, FACING) ? -1 : 1; /* dx is for a fighter facing left */
+  if (!look) return e;
+  Put(e++, FIGHTER_PRIORITY, left, top, OBJ_BALL, palette | SIZE(2, 2));
+  Put(e++, FIGHTER_PRIORITY, left + mirror * look->lean, top - 32, OBJ_DIAMOND, palette | SIZE(2, 2));
+  if (look->fist)
+    Put(e++, FIGHTER_PRIORITY, left + 8 + mirror * look->fist_dx, top + 32 - 8 - look->fist_up,
+        OBJ_STAR + (p << 1), (palette + 1) | (mirror < 0 ? FLIP_X : 0) | SIZE(1, 1));
+  return e;
+}
 
 void BuildObjects(u16 frame) {
-  int i;
+  int i, e = 8;
   /* Stars around the middle of the picture, placed with the CPS-B multiplier:
      (sine + 128) x 160 x 256 has 0-159 in its high word. Even stars pass behind the
      middle layer, odd ones in front of everything. */
@@ -71,14 +92,22 @@ void BuildObjects(u16 frame) {
     HardwareMultiply((u16)(kSine[(u8)(angle + 64)] + 128), 96 * 256, &high_y);
     u16 flips = ((i & 1) ? 0x20 : 0) | ((i & 2) ? 0x40 : 0);
     Put(i, (i & 1) ? 4 : 1, 192 - 8 - 80 + high_x, 112 - 8 - 48 + high_y,
-        OBJ_STAR + (((frame >> 3) + i) & 3), 2 | flips | SIZE(1, 1));
+        OBJ_STAR + (((frame >> 3) + i) & 3), STAR_PALETTE | flips | SIZE(1, 1));
   }
-  /* The players: between the middle layer and the text; yellow while a button is held. */
-  Put(8, 3, players[1].x, players[1].y, OBJ_DIAMOND, ((players[1].held & BUTTONS) ? 2 : 1) | SIZE(2, 2));
-  Put(9, 3, players[0].x, players[0].y, OBJ_BALL, ((players[0].held & BUTTONS) ? 2 : 0) | SIZE(2, 2));
-  PutAbsolute(10, 4, 300, 12 + kSine[(u8)(frame * 3)] / 32, OBJ_BANNER, 3 | SIZE(4, 1));
+  if (MODE_MAIN == MAIN_GAME && MODE_STEP == STEP_ROUND) {
+    e = PutFighter(e, 1);
+    e = PutFighter(e, 0);
+  } else {
+    /* The players: yellow while a button is held. */
+    Put(e++, FIGHTER_PRIORITY, players[1].x, players[1].y, OBJ_DIAMOND,
+        ((players[1].held & BUTTONS) ? 2 : 1) | SIZE(2, 2));
+    Put(e++, FIGHTER_PRIORITY, players[0].x, players[0].y, OBJ_BALL,
+        ((players[0].held & BUTTONS) ? 2 : 0) | SIZE(2, 2));
+  }
+  PutAbsolute(e++, 4, 300, 12 + kSine[(u8)(frame * 3)] / 32, OBJ_BANNER,
+              BANNER_PALETTE | SIZE(4, 1));
   /* End of the list. */
-  Entry(11)[1] = 0x8000;
-  Entry(11)[3] = 0xFF00;
+  Entry(e)[1] = 0x8000;
+  Entry(e)[3] = 0xFF00;
   list_ready = 1;
 }

@@ -9,7 +9,8 @@
    run: the driver marks 0xCFFF with 0x77 as it is released, then takes one 16-byte command
    at 0xC000 (byte 0 the command, byte 7 the pan, byte 15 not 0xFF: new) once 0xCFFD holds
    0x88 and 0xCFFF 0xFF. Its tables play the same sounds. Byte 1, our tail, stays 0, so
-   that the queue always looks full and Send takes the driver's path. */
+   that the queue always looks full and Send takes the driver's path. Commands the driver
+   has not taken yet wait in a queue of our own, one handed over each time it is free. */
 #include "cartridge/m68k/board.h"
 #include "cartridge/m68k/game.h"
 
@@ -37,8 +38,12 @@
 #define TUNE_FIRST 30     /* the tune plays on its own at this frame ... */
 #define TUNE_EVERY 240    /* ... and again this many frames later, and so on */
 
+#define WAITING 8 /* commands held back for the driver */
+
 static u8 head;
 static u8 driver; /* 1 when the sound driver takes the commands */
+static u8 waiting[WAITING][2];
+static u8 first_waiting, waiting_count;
 
 void SoundInit(void) {
   int i;
@@ -55,14 +60,26 @@ void SoundInit(void) {
   }
 }
 
-/* The driver's one command place; dropped while it has not taken the last one. */
-static void DriverSend(u8 command, u8 pan) {
+/* Hands the oldest waiting command to the driver once it has taken the last one. */
+static void DriverHandOver(void) {
   int i;
-  if (SHARED(DRIVER_FLAG) != 0xFF) return;
+  if (!waiting_count || SHARED(DRIVER_FLAG) != 0xFF) return;
   for (i = 0; i < DRIVER_FLAG; i++) SHARED(i) = 0;
-  SHARED(0) = command;
-  SHARED(DRIVER_PAN) = pan;
+  SHARED(0) = waiting[first_waiting][0];
+  SHARED(DRIVER_PAN) = waiting[first_waiting][1];
   SHARED(DRIVER_FLAG) = 0;
+  first_waiting = (first_waiting + 1) % WAITING;
+  waiting_count--;
+}
+
+/* The driver's one command place: a command waits its turn; dropped when eight wait. */
+static void DriverSend(u8 command, u8 pan) {
+  u8 at = (first_waiting + waiting_count) % WAITING;
+  if (waiting_count == WAITING) return;
+  waiting[at][0] = command;
+  waiting[at][1] = pan;
+  waiting_count++;
+  DriverHandOver();
 }
 
 /* Queues a command; dropped when the Z80 has not taken the last seven. */
@@ -95,6 +112,7 @@ static void Buttons(const struct Player* p, u8 base, u8 pan) {
 }
 
 void SoundFrame(u16 frame) {
+  if (driver) DriverHandOver();
   Buttons(&players[0], 13, LEFT);
   Buttons(&players[1], 20, RIGHT);
   if (frame >= TUNE_FIRST && (frame - TUNE_FIRST) % TUNE_EVERY == 0) Send(TUNE, CENTRE, 100);

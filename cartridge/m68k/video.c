@@ -38,7 +38,8 @@ static void SetColour(u32 page_at, int palette, int pen, u16 colour) {
   GFX16(page_at + palette * 32 + pen * 2) = colour;
 }
 
-/* Objects: ball, diamond, stars, banner. */
+/* Objects: ball, diamond, yellow (a button held), banner; the stars and the banner belong to
+   the stage and also take the stage's palettes. */
 static const u16 kObjectColours[4][8] = {
     {0, 0xFFDD, 0xFF88, 0xFE44, 0xFC22, 0xFA11, 0xF700, 0xF300},
     {0, 0xFDEF, 0xF9CF, 0xF59F, 0xF37E, 0xF25C, 0xF139, 0xF013},
@@ -57,6 +58,10 @@ static void MakePalettes(void) {
   int p, k;
   for (p = 0; p < 4; p++)
     for (k = 0; k < 8; k++) SetColour(page0, p, k, kObjectColours[p][k]);
+  for (k = 0; k < 8; k++) {
+    SetColour(page0, STAR_PALETTE, k, kObjectColours[2][k]);
+    SetColour(page0, BANNER_PALETTE, k, kObjectColours[3][k]);
+  }
   for (p = 0; p < 5; p++) {
     SetColour(page1, p, 1, kTextInk[p]);
     SetColour(page1, p, 2, 0xF000);
@@ -154,7 +159,7 @@ void VideoFrame(u16 frame) {
   next_shown.back_x = (u16)(-64 + (frame >> 1));
   next_shown.row_start = frame & 0x3FF;
   next_shown.raster_line = (u16)(110 + kSine[(frame * 2) & 255] * 70 / 128);
-  SetColour(PALETTES, 2, 3, kStarCycle[(frame >> 2) & 7]);
+  SetColour(PALETTES, STAR_PALETTE, 3, kStarCycle[(frame >> 2) & 7]);
 }
 
 /* Vertical blank: show the finished object list, upload the palette, scroll, and set

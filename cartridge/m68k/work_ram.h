@@ -29,6 +29,8 @@
 #define CHOSEN RAM8(0xFF80AC)      /* bit 0 player 1 has chosen, bit 1 player 2 */
 #define OBJECT_MODE RAM16(0xFF8138) /* 0: the thrown-object scan of a plain fight */
 #define STAGE_WORD RAM16(0xFF8100)  /* the stage number times 2 */
+#define CLOCK RAM8(0xFF8109)        /* the round's seconds left */
+#define FIGHT_DOWN RAM8(0xFF810C)   /* at the round's end: bit 0 player 2 down, bit 1 player 1 */
 
 /* Board settings as read from the EEPROM. */
 #define SET_DIFFICULTY RAM8(0xFF80A0)
@@ -66,16 +68,25 @@
 #define SUB_STATE 0x05    /* byte: 0 free, 2 reeling from a hit */
 #define ACTION 0x06       /* byte: 0 standing, 2 walking, 6 jumping, 10 attacking */
 #define FACING 0x0B       /* byte: 0 faces left, else right (box dx mirrored) */
+#define FIRST_PALETTE 0x0D /* byte: the first of the fighter's five palettes */
 #define X 0x10            /* long, 16.16 */
 #define Y 0x14            /* long, 16.16: the height, 40 on the floor */
 #define FRAME 0x1C        /* long: the current frame record */
+#define FRAME_LEFT 0x32   /* word: frames left of the record; at 0 a standing fighter stands anew */
+#define FRAME_FLAGS 0x34  /* word: the record's flags */
 #define OPPONENT 0x38     /* word: low 16 bits of the opponent's address */
+#define SPEED_Y 0x44      /* long, 16.16: the vertical speed of a jump */
 #define HEALTH 0x50       /* word, signed: negative once knocked out */
 #define HEALTH_TOO 0x52   /* word */
 #define REEL_KIND 0x55    /* byte: 0xFF for a guarded hit */
 #define SIDE 0x59         /* byte: 0 player 1, 1 player 2 */
 #define FROZEN 0x5F       /* byte: hit stop */
+#define HELD 0x67         /* byte: not 0 while held; a held fighter stays where it is put */
 #define CHARACTER 0x82    /* byte */
+#define COMPUTER 0xA5     /* byte: not 0 while the game plays this fighter */
+#define COLOUR_SET 0xA8   /* byte: the colour set, chosen by the confirming button */
+#define COLOURS_FROM 0xCC /* long: the set's colours in the program */
+#define COLOURS_TO 0xD0   /* long: the first palette's place in graphics RAM */
 #define HURT_TABLE_0 0x110 /* longs: hurt box tables for the frame's three hurt indices */
 #define HURT_TABLE_1 0x114
 #define HURT_TABLE_2 0x118
@@ -84,7 +95,9 @@
 #define ATTACKING 0x132    /* byte */
 
 /* Frame record, 24 bytes in the program. */
+#define FR_DURATION 0x00  /* word: frames shown; 0x0FFF: 30, and the animation starts again */
 #define FR_FLAGS 0x02     /* word: bit 15 marks the end of an animation */
+#define FR_LOOK 0x04      /* long: how the record is drawn */
 #define FR_HURT 0x08      /* three hurt box indices */
 #define FR_ATTACK 0x0B    /* attack box index */
 #define FR_PUSH 0x0C      /* push box index */
@@ -95,5 +108,14 @@
 
 #define FULL_HEALTH 144
 #define FLOOR 40
+#define ROUND_SECONDS 99
+
+/* The characters' colours in the program: six sets of five palettes each. */
+#define CHARACTER_COLOURS 0x26D0E0
+#define CHARACTER_COLOUR_BYTES 960
+#define SET_COLOUR_BYTES 160
+#define FIGHTER_PALETTES 5
+#define PLAYER_1_PALETTE 0x10 /* fighters use palettes 11-26, five each */
+#define PLAYER_2_PALETTE 0x15
 
 #endif

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/hook_points.h"
@@ -166,6 +167,22 @@ TEST_F(CartridgeFlow, ToRoundAloneReachesAFoughtRoundThroughEveryHook) {
   EXPECT_EQ(RamByte(kPlayer1 + 0x0B), 1);  // player 1 on the left faces right
   EXPECT_EQ(RamByte(kPlayer2 + 0x0B), 0);
 
+  // Each fighter coloured from its set as the round began: five palettes of its own (player 1
+  // from 16, player 2 from 21), their place in graphics RAM beside them.
+  for (const auto& [object, palette] : {std::pair{kPlayer1, 16u}, std::pair{kPlayer2, 21u}}) {
+    SCOPED_TRACE(object);
+    EXPECT_EQ(RamByte(object + 0x0D), palette);
+    const uint32_t to = uint32_t(RamWord(object + 0xD0)) << 16 | RamWord(object + 0xD2);
+    EXPECT_EQ(to, 0x90C000 + 32 * palette);
+    const uint32_t from = uint32_t(RamWord(object + 0xCC)) << 16 | RamWord(object + 0xCE);
+    EXPECT_EQ(from, 0x26D0E0 + 960u * RamByte(object + 0x82) + 160u * RamByte(object + 0xA8));
+    for (uint32_t i = 0; i < 80; ++i) {
+      const uint16_t colour = uint16_t(set.program_image[from + 2 * i] << 8 |
+                                       set.program_image[from + 2 * i + 1]);
+      ASSERT_EQ(board->Read16(to + 2 * i), colour) << i;
+    }
+  }
+
   // Each step of the round reaches PlayerStep for player 1's object, then player 2's.
   gReached.clear();
   for (int f = 0; f < 3; ++f) Frame();
@@ -202,10 +219,52 @@ TEST_F(CartridgeFlow, PunchesThatLandTakeHealthOffUntilAKnockoutEndsTheRound) {
   EXPECT_LT(Health(kPlayer2), 0);
   EXPECT_EQ(Health(kPlayer1), 144);
   EXPECT_FALSE(RoundFought());
-  // Back to the title, nobody in.
-  for (int i = 0; i < 200 && Word(0xFF8000) != kTitle; ++i) Frame();
+  EXPECT_EQ(RamByte(0xFF810C), 1) << "player 2 went down";
+  // The game stays in its fights for 10 seconds, then goes back to the title, nobody in.
+  int stayed = 0;
+  for (; stayed < 700 && Word(0xFF8000) != kTitle; ++stayed) Frame();
+  EXPECT_EQ(stayed, 600);
   EXPECT_EQ(Word(0xFF8000), kTitle);
   EXPECT_EQ(RamByte(0xFF80A8), 0);
+}
+
+// What the modes write into a fight and what the cartridge does with it: the game plays a
+// fighter marked for it, a held fighter stays where it is put and the camera follows the
+// other, and a standing fighter whose record's frames run out stands anew.
+TEST_F(CartridgeFlow, ThePlacesTheModesWriteAreHeeded) {
+  NoteEveryHook();
+  ASSERT_GE(PlayToRound(), 0);
+  auto x = [](uint32_t object) { return int16_t(RamWord(object + 0x10)); };
+
+  // Played by the game, player 2 walks up to player 1 and punches it.
+  *Ram(kPlayer2 + 0xA5) = 1;
+  const int16_t start = x(kPlayer2);
+  int f = 0;
+  for (; f < 300 && Health(kPlayer1) == 144; ++f) Frame();
+  EXPECT_LT(x(kPlayer2), start);
+  EXPECT_LT(Health(kPlayer1), 144) << "no punch landed in " << f << " frames";
+  *Ram(kPlayer2 + 0xA5) = 0;
+  for (int i = 0; i < 30; ++i) Frame();
+
+  // Held far off, player 2 stays there and the camera is player 1's alone.
+  *Ram(kPlayer2 + 0x67) = 0x80;
+  SetRamWord(kPlayer1 + 0x10, 0x0280);
+  SetRamWord(kPlayer2 + 0x10, 0x0580);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(x(kPlayer2), 0x580);
+  EXPECT_EQ(int16_t(RamWord(0xFF8290)), 0x280 - 192);
+
+  // A record forced in stays while its frames last; at 1 the fighter stands anew next frame.
+  const uint32_t stand = uint32_t(RamWord(kPlayer1 + 0x1C)) << 16 | RamWord(kPlayer1 + 0x1E);
+  const uint32_t other = stand + 2 * 24;  // the jump's record
+  SetRamWord(kPlayer1 + 0x1C, uint16_t(other >> 16));
+  SetRamWord(kPlayer1 + 0x1E, uint16_t(other));
+  SetRamWord(kPlayer1 + 0x32, 0x7FFF);
+  Frame();
+  EXPECT_EQ(uint32_t(RamWord(kPlayer1 + 0x1C)) << 16 | RamWord(kPlayer1 + 0x1E), other);
+  SetRamWord(kPlayer1 + 0x32, 1);
+  Frame();
+  EXPECT_EQ(uint32_t(RamWord(kPlayer1 + 0x1C)) << 16 | RamWord(kPlayer1 + 0x1E), stand);
 }
 
 TEST_F(CartridgeFlow, PicturesOfTheTitleAndARound) {
@@ -227,7 +286,7 @@ TEST_F(CartridgeFlow, PicturesOfTheTitleAndARound) {
   ASSERT_TRUE(title);
   for (int i = 0; i < 60; ++i) Frame(i % 8 < 4 ? 0x001 : 0x010, i % 16 < 8 ? 0x008 : 0);
   KeepPicture(*board, "flow_round.png");
-  EXPECT_EQ(PictureHash(*board), 1605662415619362884ull) << "a round (frames/flow_round.png)";
+  EXPECT_EQ(PictureHash(*board), 4213691930178651989ull) << "a round (frames/flow_round.png)";
 }
 
 TEST_F(CartridgeFlow, SkipIntroReachesTheTitleUnderFastForward) {

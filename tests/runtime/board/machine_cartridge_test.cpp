@@ -62,8 +62,8 @@ TEST_F(Cartridge, RunsPlaysAndReplaysFromAState) {
   // right.
   const std::map<int, uint64_t> golden = {
       {1, 4380098041221948197ull},   {60, 7842229316035066390ull},
-      {150, 10608182099253911480ull}, {300, 4156873412631058965ull},
-      {450, 11239863035821087569ull}, {600, 17522329818820915472ull},
+      {150, 13798620657218749524ull}, {300, 4156873412631058965ull},
+      {450, 7507326242340217183ull},  {600, 17443890397832652476ull},
   };
   std::filesystem::create_directories(kCartridgeDir + "/frames");
 
