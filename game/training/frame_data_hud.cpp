@@ -36,22 +36,30 @@ void Frames::Hud(bool frameData, bool meter, std::vector<HudLine>& lines,
                  int xOffset) const {
   const uint32_t c = state_.counter;
   if (frameData) {
+    auto moveShown = [&](int player) {
+      const Record& r = state_.players[player];
+      return r.endStep != 0 && c - r.endStep <= kShownSteps;
+    };
+    // Both moves' lines would print over each other: player 2's lines go a row lower. (Only
+    // one player has an advantage at a time.)
+    const float player2Y = moveShown(0) && moveShown(1) ? y + kSecondLine : y;
     char text[96];
     for (int player = 0; player < 2; player++) {
       float x;
       int32_t alignment;
       Side(player, x, alignment);
+      const float top = player == 0 ? y : player2Y;
       const Advantage& adv = state_.advantage;
       if (adv.player == player && c - adv.step <= kShownSteps) {
         std::snprintf(text, sizeof text, "%+d on %s", int(adv.steps),
                       adv.guarded ? "guard" : "hit");
-        lines.push_back({x, y, alignment, text});
+        lines.push_back({x, top, alignment, text});
       }
-      const Record& r = state_.players[player];
-      if (r.endStep != 0 && c - r.endStep <= kShownSteps) {
+      if (moveShown(player)) {
+        const Record& r = state_.players[player];
         std::snprintf(text, sizeof text, "startup %u  active %u  recovery %u", unsigned(r.startup),
                       unsigned(r.active), unsigned(r.recovery));
-        lines.push_back({x, y + kSecondLine, alignment, text});
+        lines.push_back({x, top + kSecondLine, alignment, text});
       }
     }
   }
