@@ -270,8 +270,8 @@ class HudRows : public ::testing::TestWithParam<RowsCase> {
   void TearDown() override { SetHud({}); }
 };
 
-// A row is one kSecondLine; player 2's lines go a row lower when both players' moves show, and
-// no two panels meet.
+// A row is one kSecondLine; when both players' moves show, the move line of the side without an
+// advantage line goes up into the advantage row, and no two panels meet.
 TEST_P(HudRows, NoReadoutCoversAnother) {
   const RowsCase& c = GetParam();
   Frames frames;
@@ -306,13 +306,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"Player2Alone", Move(false, true), {{1, 1}}},
                       RowsCase{"Player1WithAdvantage", Hit(false), {{0, 0}, {0, 1}}},
                       RowsCase{"Player2WithAdvantage", Hit(true), {{1, 0}, {1, 1}}},
-                      RowsCase{"Both", Move(true, true), {{0, 1}, {1, 2}}},
+                      RowsCase{"Both", Move(true, true), {{0, 1}, {1, 0}}},
                       RowsCase{"BothAfterPlayer1sHit",
                                Then(Hit(false), Move(false, true)),
-                               {{0, 0}, {0, 1}, {1, 2}}},
+                               {{0, 0}, {0, 1}, {1, 0}}},
                       RowsCase{"BothAfterPlayer2sHit",
                                Then(Hit(true), Move(true, false)),
-                               {{0, 1}, {1, 1}, {1, 2}}}),
+                               {{0, 0}, {1, 0}, {1, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Frames, HudShowsEachPartOnlyWhenAskedAndFor300Steps) {
