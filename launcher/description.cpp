@@ -13,9 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The set this port is made for, as the player sees it named.
+// The game this port is made for, as the player sees it named.
 constexpr const char* kGameTitle = "Torvane";
-constexpr const char* kSetVersion = "USA 950605";
 
 // Every toggle after the built-in fullscreen one.
 constexpr const char* kToggleText =
@@ -28,6 +27,18 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// The Game page's introduction, naming the set with its version.
+const std::string& GameFileHelp() {
+  static const std::string help =
+      std::string("Choose your own copy of the game: the arcade ROM set trvnu (") + kGameTitle +
+      ", " + trvn::kSetVersion +
+      "). Only this version works. The set stays where it is: the launcher only reads it.\n\n"
+      "While playing, Esc or F1 on the keyboard, or the left stick's click (or Start and Select "
+      "together) on a gamepad, opens the in-game menu: training mode and the other modes, save "
+      "states, speed, and every feature.";
+  return help;
 }
 
 const std::vector<ToggleText>& ParsedToggles() {
@@ -44,12 +55,7 @@ Description MakeDescription() {
   d.shows_presets = true;
   d.pure_phrase = "in the arcade";
   d.game_file_title = "ROM SET";
-  d.game_file_help =
-      "Choose your own copy of the game: the arcade ROM set trvnu (Torvane, USA 950605). "
-      "Only this version works. The set stays where it is: the launcher only reads it.\n\n"
-      "While playing, Esc or F1 on the keyboard, or the left stick's click (or Start and Select "
-      "together) on a gamepad, opens the in-game menu: training mode and the other modes, save "
-      "states, speed, and every feature.";
+  d.game_file_help = GameFileHelp().c_str();
   d.no_game_file_text = "None chosen. Drop trvnu.zip or its folder here, or choose the zip.";
   d.not_set_up_text =
       "The game isn't set up yet. Open the launcher (without --play) once to choose your ROM "
@@ -136,10 +142,11 @@ Check check_rom_set(const std::string& path) {
   std::string error;
   if (velcor::LoadRomSet(path, trvn::ParsedRomLists(), set, error)) {
     result.status = 0;
-    result.message = std::string(kGameTitle) + " (" + kSetVersion + ")";
+    result.message = std::string(kGameTitle) + " (" + trvn::kSetVersion + ")";
   } else {
-    result.message = "Not usable: " + error + ". This port needs the set trvnu (" + kGameTitle + ", " +
-                     kSetVersion + "); other versions and regions of the game will not work.";
+    result.message = "Not usable: " + error + ". This port needs the set trvnu (" + kGameTitle +
+                     ", " + trvn::kSetVersion +
+                     "); other versions and regions of the game will not work.";
   }
   return result;
 }

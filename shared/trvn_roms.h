@@ -28,6 +28,9 @@ inline const RomListText& RomLists() {
   return kText;
 }
 
+// The set's region and release date, the words that name its version to the player.
+inline constexpr const char* kSetVersion = "USA 950605";
+
 // The lists above, parsed.
 inline velcor::RomList ParsedRomLists() {
   const RomListText& t = RomLists();

@@ -3,6 +3,7 @@
 #include "game/modes/model_viewer.h"
 #include "game/names.h"
 #include "port/registry/game_memory.h"
+#include "shared/trvn_roms.h"
 
 namespace velcor {
 
@@ -79,7 +80,7 @@ void RegisterColours() {
   d.compare_start = 0x200000;
   d.compare_end = 0x220000;
   d.rom_swapped = true;
-  d.version = "USA";
+  d.version = trvn::kSetVersion;
   d.help = kHelp;
   d.header = kHeader;
   d.colour_player = ColourPlayer;

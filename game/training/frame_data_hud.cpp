@@ -36,22 +36,32 @@ void Frames::Hud(bool frameData, bool meter, std::vector<HudLine>& lines,
                  int xOffset) const {
   const uint32_t c = state_.counter;
   if (frameData) {
+    auto moveShown = [&](int player) {
+      const Record& r = state_.players[player];
+      return r.endStep != 0 && c - r.endStep <= kShownSteps;
+    };
+    const Advantage& adv = state_.advantage;
+    const bool advantageShown = c - adv.step <= kShownSteps;
+    // Both moves' lines would print over each other: the one of the side without an advantage
+    // line (player 2's when neither has one) goes up into the advantage row. Only one player
+    // has an advantage at a time, and its line is short.
+    int moveUp = -1;
+    if (moveShown(0) && moveShown(1)) moveUp = advantageShown && adv.player == 1 ? 0 : 1;
     char text[96];
     for (int player = 0; player < 2; player++) {
       float x;
       int32_t alignment;
       Side(player, x, alignment);
-      const Advantage& adv = state_.advantage;
-      if (adv.player == player && c - adv.step <= kShownSteps) {
+      if (advantageShown && adv.player == player) {
         std::snprintf(text, sizeof text, "%+d on %s", int(adv.steps),
                       adv.guarded ? "guard" : "hit");
         lines.push_back({x, y, alignment, text});
       }
-      const Record& r = state_.players[player];
-      if (r.endStep != 0 && c - r.endStep <= kShownSteps) {
+      if (moveShown(player)) {
+        const Record& r = state_.players[player];
         std::snprintf(text, sizeof text, "startup %u  active %u  recovery %u", unsigned(r.startup),
                       unsigned(r.active), unsigned(r.recovery));
-        lines.push_back({x, y + kSecondLine, alignment, text});
+        lines.push_back({x, moveUp == player ? y : y + kSecondLine, alignment, text});
       }
     }
   }

@@ -66,6 +66,9 @@ TEST(Describe, ThisGamesToggleControlsAndKeys) {
   EXPECT_EQ(d.find_game_file, &launcher::find_rom_set);
   ASSERT_EQ(d.key_help.size(), 1u);
   EXPECT_STREQ(d.key_help[0].label, "Keys");
+  EXPECT_NE(std::string(d.game_file_help)
+                .find("the arcade ROM set trvnu (Torvane, USA 950605). Only this version works."),
+            std::string::npos);
 }
 
 TEST(CheckRomSet, GoneEmptyUsableAndBrokenSets) {

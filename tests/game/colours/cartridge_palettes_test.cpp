@@ -47,7 +47,7 @@ TEST(CartridgePalettes, DamagedAndHugeFilesAreReportedAndTheRunEndsNormally) {
   EXPECT_EQ(r.code, 0) << r.err;
   const std::string at = palettes.string();
   for (const std::string& line : {
-           at + "/kx7u.07: not this set's kx7u.07 (USA), changed or not; left alone\n",
+           at + "/kx7u.07: not this set's kx7u.07 (USA 950605), changed or not; left alone\n",
            at + "/Character 2.txt, line 2: not a colour (#RRGGBB, #RGB, or - for the game's own)\n",
            at + "/Character 2.txt, line 3: not a set's name (P K PP KK AUTOP AUTOK)\n",
            "custom colours: " + at + "/Character 3.txt is too large (67108864 bytes, at most "

@@ -163,19 +163,19 @@ TEST_F(PaletteFiles, DamagedAndHugeFilesAreReportedAndLeftAlone) {
     std::string report;
   } cases[] = {
       {"a short ROM file", "kx7u.07", [](const fs::path& p) { testfiles::WriteFile(p, "damaged"); },
-       "/kx7u.07: not this set's kx7u.07 (USA), changed or not; left alone\n"},
+       "/kx7u.07: not this set's kx7u.07 (USA 950605), changed or not; left alone\n"},
       {"a huge ROM file", "kx7u.07",
        [](const fs::path& p) { testfiles::WriteFile(p, "x"); fs::resize_file(p, 1ull << 32); },
-       "/kx7u.07: not this set's kx7u.07 (USA), changed or not; left alone\n"},
+       "/kx7u.07: not this set's kx7u.07 (USA 950605), changed or not; left alone\n"},
       {"another set's ROM file", "kx7u.07",
        [this](const fs::path& p) {
          std::string rom = RomFile();
          rom[0x1000] ^= 1;
          testfiles::WriteFile(p, rom);
        },
-       "/kx7u.07: not this set's kx7u.07 (USA), changed or not; left alone\n"},
+       "/kx7u.07: not this set's kx7u.07 (USA 950605), changed or not; left alone\n"},
       {"a folder as a ROM file", "kx7u.07", [](const fs::path& p) { fs::create_directory(p); },
-       "/kx7u.07: not this set's kx7u.07 (USA), changed or not; left alone\n"},
+       "/kx7u.07: not this set's kx7u.07 (USA 950605), changed or not; left alone\n"},
       {"a huge text file", "Character 2.txt",
        [](const fs::path& p) { testfiles::WriteFile(p, "[P]\n#FFF\n"); fs::resize_file(p, 3u << 20); },
        "/Character 2.txt is too large (3145728 bytes, at most 1048576); left alone\n"},

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/training/frame_data.h"
+#include "port/menu/hud.h"
 #include "port/registry/frontend_services.h"
 #include "tests/game/section_bytes.h"
 #include "tests/game/training/frames_fixture.h"
@@ -232,6 +234,86 @@ TEST(Frames, HudLinesAndMeter) {
   EXPECT_EQ(lines[1].alignment, 1);
   EXPECT_TRUE(same(boxes[0], 64 + 76 - 2, 98, 363, 15, 10, 12, 18, 200));
 }
+
+// Frames of both players, player 1's view first.
+using Steps = std::vector<std::pair<StepView, StepView>>;
+
+// A move of one player or both at once: live on its first step, free on the third.
+Steps Move(bool player1, bool player2) {
+  return {{player1 ? M1 : F, player2 ? M1 : F}, {player1 ? M0 : F, player2 ? M0 : F}, {F, F}};
+}
+
+// The hit of HitScene, by player 1 or by player 2: +2 on hit for the attacker.
+Steps Hit(bool byPlayer2) {
+  Steps steps;
+  for (uint32_t f = 1; f <= 7; f++) {
+    const StepView attacker = f == 1 ? M1 : f < 4 ? M0 : F;
+    const StepView defender = f == 1 || f >= 6 ? F : ReelStep();
+    steps.push_back(byPlayer2 ? std::pair{defender, attacker} : std::pair{attacker, defender});
+  }
+  return steps;
+}
+
+Steps Then(Steps first, const Steps& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+struct RowsCase {
+  const char* name;
+  Steps steps;
+  std::vector<std::pair<int, int>> rows;  // each line's player and row, in HUD order
+};
+
+class HudRows : public ::testing::TestWithParam<RowsCase> {
+ protected:
+  void TearDown() override { SetHud({}); }
+};
+
+// A row is one kSecondLine; when both players' moves show, the move line of the side without an
+// advantage line goes up into the advantage row, and no two panels meet.
+TEST_P(HudRows, NoReadoutCoversAnother) {
+  const RowsCase& c = GetParam();
+  Frames frames;
+  for (const auto& [p1, p2] : c.steps) StepBoth(frames, p1, p2);
+  std::vector<HudLine> lines;
+  std::vector<HudBox> boxes;
+  frames.Hud(true, false, lines, boxes, 0.735f, 190, 384, 0);
+  ASSERT_EQ(lines.size(), c.rows.size());
+  for (size_t i = 0; i < lines.size(); i++) {
+    const auto [player, row] = c.rows[i];
+    EXPECT_FLOAT_EQ(lines[i].x, player == 0 ? 0.03f : 0.97f) << i;
+    EXPECT_EQ(lines[i].alignment, player == 0 ? -1 : 1) << i;
+    EXPECT_NEAR(lines[i].y, 0.735f + 0.065f * float(row), 1e-5f) << i;
+  }
+
+  SetHud(lines);
+  const std::vector<port::HudPanel> panels = port::HudPanels(384, 224);
+  ASSERT_EQ(panels.size(), lines.size());
+  for (size_t i = 0; i < panels.size(); i++)
+    for (size_t j = i + 1; j < panels.size(); j++) {
+      const port::HudPanel& a = panels[i];
+      const port::HudPanel& b = panels[j];
+      const bool meet = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                        b.y < a.y + a.height;
+      EXPECT_FALSE(meet) << lines[i].text << " / " << lines[j].text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, HudRows,
+    ::testing::Values(RowsCase{"Player1Alone", Move(true, false), {{0, 1}}},
+                      RowsCase{"Player2Alone", Move(false, true), {{1, 1}}},
+                      RowsCase{"Player1WithAdvantage", Hit(false), {{0, 0}, {0, 1}}},
+                      RowsCase{"Player2WithAdvantage", Hit(true), {{1, 0}, {1, 1}}},
+                      RowsCase{"Both", Move(true, true), {{0, 1}, {1, 0}}},
+                      RowsCase{"BothAfterPlayer1sHit",
+                               Then(Hit(false), Move(false, true)),
+                               {{0, 0}, {0, 1}, {1, 0}}},
+                      RowsCase{"BothAfterPlayer2sHit",
+                               Then(Hit(true), Move(true, false)),
+                               {{0, 0}, {1, 0}, {1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Frames, HudShowsEachPartOnlyWhenAskedAndFor300Steps) {
   Frames frames = HitScene();  // counter 7; move ended at 4, advantage settled at 6
