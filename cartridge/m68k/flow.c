@@ -114,8 +114,6 @@ static void Choice(void) {
         O8(o, COLOUR_SET) = set;
         CHOSEN |= bit;
         CharacterChosen(o);
-        O32(o, COLOURS_FROM) =
-            CHARACTER_COLOURS + CHARACTER_COLOUR_BYTES * O8(o, CHARACTER) + SET_COLOUR_BYTES * set;
       }
     } else {
       Print(12, row, 1, "CHARACTER    CHOSEN");
@@ -124,6 +122,11 @@ static void Choice(void) {
   }
   if (PLAYERS_IN == 3 && CHOSEN == 3) {
     ChooseCharacters();
+    for (p = 0; p < 2; p++) {
+      u32 o = OBJECT(p);
+      O32(o, COLOURS_FROM) = CHARACTER_COLOURS + CHARACTER_COLOUR_BYTES * O8(o, CHARACTER) +
+                             SET_COLOUR_BYTES * O8(o, COLOUR_SET);
+    }
     stage = ChooseStage(O8(OBJECT(0), CHARACTER) % STAGES);
     if (stage >= STAGES) stage = 0;
     STAGE_WORD = 2 * stage;
