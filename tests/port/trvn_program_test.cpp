@@ -267,6 +267,18 @@ TEST_F(CartridgeRun, TheSoundDriverPlaysTheTuneAndRepeatsItself) {
   EXPECT_GT(loudest, 4000);
 }
 
+TEST_F(CartridgeRun, TwoSoundCommandsOfOneFrameBothReachTheDriver) {
+  // Light punch (a tone, 0x0D) and medium kick (the drum, 0x40) pressed in the same frame: the
+  // driver takes one command at a time, the second waits its turn.
+  WriteFile(folder_ / "m.txt", "200 0110 0000\n201 0000 0000\n");
+  const runprogram::Result r =
+      Go({"--sound", "driver", "--frames", "210", "--movie", "m.txt", "--watch", "618001"});
+  EXPECT_EQ(r.code, 0);
+  const std::string said = r.out + r.err;
+  EXPECT_NE(said.find("writes 0D to 618001"), std::string::npos) << said;
+  EXPECT_NE(said.find("writes 40 to 618001"), std::string::npos) << said;
+}
+
 TEST_F(CartridgeRun, TheSoundCheckReportsTheFirstDifferenceAndEndsWith3) {
   // The cartridge's own Z80 program is not the driver: their first writes differ.
   runprogram::Result r = Go({"--sound", "check", "--frames", "60"});

@@ -1,10 +1,12 @@
 // The game program on the test cartridge with the colour editor started from the menu: it runs
-// 3000 frames, and its panel shows at the right of the picture.
+// 3000 frames, and its panel shows at the right of the picture; a colour changed with player 1's
+// controls changes the fighter's pixels on the picture.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/game/modes/cartridge_run.h"
 #include "tests/port/run_program.h"
 #include "tests/support/read_png.h"
 #include "tests/temp_folder.h"
@@ -44,6 +46,43 @@ TEST(EditorProgram, StartedFromTheMenuItRuns3000FramesWithItsPanel) {
     // The chosen row's bar, (64, 70, 110), left of the label "Colour".
     EXPECT_EQ(at(243, 80), 0x006E4640u);
   }
+}
+
+// Player 1's controls step the colour chosen five times, go down to the red row and turn the red
+// down by three: the fighter shown, standing still, shows that one colour changed.
+TEST(EditorProgram, AChangedColourShowsOnTheFighter) {
+  using cartridgerun::CartridgeRun;
+  CartridgeRun run;
+  std::string why;
+  if (!run.Ready(why)) GTEST_SKIP() << why;
+  constexpr int kBefore = 440, kAfter = 600;
+  constexpr uint16_t kRight = 0x001, kLeft = 0x002, kDown = 0x004;
+  std::vector<cartridgerun::Input> inputs;
+  auto press = [&](int frame, uint16_t word) {
+    inputs.push_back({frame, word, 0});
+    inputs.push_back({frame + 2, 0, 0});
+  };
+  for (int i = 0; i < 5; ++i) press(450 + 4 * i, kRight);
+  press(480, kDown);
+  for (int i = 0; i < 3; ++i) press(500 + 4 * i, kLeft);
+  const runprogram::Result r =
+      run.Go("", cartridgerun::Movie(inputs), 10,
+             {"--frames", std::to_string(kAfter), "--keys", "30:ccolours_edit"});
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  // The body's pixels before: most keep their colour, the ones of the colour changed do not.
+  const std::vector<uint32_t> body = run.FighterColours(kBefore, cartridgerun::kPlayer1);
+  const testfiles::Image before = run.Shot(kBefore), after = run.Shot(kAfter);
+  int kept = 0, changed = 0;
+  for (size_t i = 0; i < before.pixels.size(); ++i) {
+    const uint32_t was = before.pixels[i] & 0xFFFFFF, now = after.pixels[i] & 0xFFFFFF;
+    if (CartridgeRun::CountPixels({1, 1, {was}}, body) == 0) continue;
+    (now == was ? kept : changed)++;
+  }
+  EXPECT_GT(kept, 300);
+  EXPECT_GT(changed, 50);
+  run.Keep(kBefore, "before.png");
+  run.Keep(kAfter, "after.png");
 }
 
 }  // namespace

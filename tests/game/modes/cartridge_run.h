@@ -89,10 +89,10 @@ class CartridgeRun {
   // Keeps the picture after frame f under the build folder for a person to look at.
   void Keep(int f, const std::string& name) const { testfiles::KeepShot(ShotPath(f), name); }
 
-  // The body colours of a fighter after frame f as the picture shows them: pens 1-7 of its
-  // first palette, from the set its object names in the program (+0xCC).
-  std::vector<uint32_t> FighterColours(int f, uint32_t object) const {
-    const uint32_t from = Long(f, object + 0xCC);
+  // The colours of a fighter after frame f as the picture shows them: pens 1-7 of one of its
+  // palettes (0 its body, 1 its fist), from the set its object names in the program (+0xCC).
+  std::vector<uint32_t> FighterColours(int f, uint32_t object, int line = 0) const {
+    const uint32_t from = Long(f, object + 0xCC) + 32 * uint32_t(line);
     std::vector<uint32_t> colours;
     for (int pen = 1; pen <= kPens; ++pen) {
       const size_t at = from + 2 * size_t(pen);
