@@ -1,6 +1,6 @@
 // Each battle mode started from its menu action on the test cartridge, run for a while with the
-// whole game layer: the cartridge reaches rounds but never decides a fight, so the modes keep
-// preparing what comes next, and nothing may break.
+// whole game layer: the cartridge reaches rounds and decides fights, so the modes go from one
+// fight to the next, and nothing may break.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,11 +18,15 @@
 namespace velcor {
 namespace {
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kFrames = 400;
+// Fewer frames under the address sanitizer (gcc's macro, clang's feature test).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
 #else
-constexpr int kFrames = 3000;
+constexpr bool kSanitized = false;
 #endif
+constexpr int kFrames = kSanitized ? 400 : 3000;
 
 class BattleOnTheCartridge : public testing::CartridgeGame {
  protected:

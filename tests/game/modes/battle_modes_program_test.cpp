@@ -79,7 +79,7 @@ class BattleModesProgram : public ::testing::Test {
 };
 
 TEST_F(BattleModesProgram, SurvivalAWinBringsTheNextOpponentOnTheHealthLeft) {
-  Start("survival_start", PunchOnwards(300, 8, 2400), 2400);
+  Start("survival_start", PunchOnwards(300, 8, 1400), 1400);
   const int fight = First(run_, 1, [&](int f) { return Fought(run_, f); });
   ASSERT_GT(fight, 0) << "no fight";
   const int won = First(run_, fight, [&](int f) { return run_.Byte(f, kDown) != 0; });
@@ -105,7 +105,7 @@ TEST_F(BattleModesProgram, SurvivalAWinBringsTheNextOpponentOnTheHealthLeft) {
 }
 
 TEST_F(BattleModesProgram, SurvivalALossEndsTheMode) {
-  Start("survival_start", ChooseOnly(300), 2600);
+  Start("survival_start", ChooseOnly(300), 1900);
   const int lost = First(run_, 1, [&](int f) { return run_.Byte(f, kDown) != 0; });
   ASSERT_GT(lost, 0) << "no fight was decided";
   EXPECT_EQ(run_.Byte(lost, kDown), 2) << "player 1 went down";
@@ -122,7 +122,7 @@ TEST_F(BattleModesProgram, SurvivalALossEndsTheMode) {
 
 TEST_F(BattleModesProgram, RingOutPlayer2KnockedOutComesBackPlayer1KnockedOutEndsIt) {
   // Player 1 punches player 2 over the stage's right end, then stands until knocked out.
-  Start("ringout_start", PunchOnwards(300, 40, 1500), 3000);
+  Start("ringout_start", PunchOnwards(300, 40, 1000), 2000);
   const int fight = First(run_, 1, [&](int f) { return Fought(run_, f); });
   ASSERT_GT(fight, 0) << "no fight";
   ExpectFightersShown(fight + 20 * kShotEvery);
@@ -139,7 +139,7 @@ TEST_F(BattleModesProgram, RingOutPlayer2KnockedOutComesBackPlayer1KnockedOutEnd
   run_.Keep(next + 5 * kShotEvery, "next_opponent.png");
 
   // Player 1 knocked out: the over screen counts player 2's falls.
-  const int over = First(run_, 1500, [&](int f) { return Shows(f, "RING OUT", 0.36f); });
+  const int over = First(run_, next, [&](int f) { return Shows(f, "RING OUT", 0.36f); });
   ASSERT_GT(over, 0) << "player 1 was never knocked out";
   int outs = 0;
   for (int n = 1; n < 10 && !outs; ++n)
@@ -149,7 +149,7 @@ TEST_F(BattleModesProgram, RingOutPlayer2KnockedOutComesBackPlayer1KnockedOutEnd
 }
 
 TEST_F(BattleModesProgram, EndlessBattleShowsTheNextFightWithTheFighters) {
-  Start("endless_start", {}, 2400);
+  Start("endless_start", {}, 1500);
   const int fight = First(run_, 1, [&](int f) { return Fought(run_, f); });
   ASSERT_GT(fight, 0) << "no fight";
   const int decided = First(run_, fight, [&](int f) { return run_.Byte(f, kDown) != 0; });
