@@ -24,7 +24,6 @@
 #define PICTURE_HALF 192
 #define FEET_ROW 223      /* picture row of height 0 with the camera's y at 0 */
 #define CAMERA_HEIGHT -24 /* the camera's y: the floor shows on the grass */
-#define BODY 32           /* the ball's size */
 #define COMPUTER_REACH 40 /* the game walks its fighter this close ... */
 #define COMPUTER_WAIT 60  /* ... and punches after this many frames there */
 
@@ -252,11 +251,15 @@ int FightFrame(void) {
 }
 
 /* Who went down: a knocked-out fighter, or at the time's end the one with less health (both
-   when even). */
-void FightEnd(void) {
+   when even). Answers 1 for a knockout. */
+int FightEnd(void) {
   s16 one = (s16)O16(OBJECT(0), HEALTH), two = (s16)O16(OBJECT(1), HEALTH);
-  if (one < 0 || two < 0) FIGHT_DOWN = (two < 0 ? 1 : 0) | (one < 0 ? 2 : 0);
-  else FIGHT_DOWN = one < two ? 2 : two < one ? 1 : 3;
+  if (one < 0 || two < 0) {
+    FIGHT_DOWN = (two < 0 ? 1 : 0) | (one < 0 ? 2 : 0);
+    return 1;
+  }
+  FIGHT_DOWN = one < two ? 2 : two < one ? 1 : 3;
+  return 0;
 }
 
 /* The camera over the fighters not held, and their places in the picture. */
@@ -275,8 +278,8 @@ void FightPlace(void) {
   CAMERA_RIGHT_LIMIT = CAMERA_RIGHT;
   for (p = 0; p < 2; p++) {
     u32 o = OBJECT(p);
-    players[p].x = Whole(o, X) - middle - BODY / 2;
-    players[p].y = FEET_ROW + CAMERA_HEIGHT - Whole(o, Y) - BODY;
+    players[p].x = Whole(o, X) - middle - FIGHTER_BODY / 2;
+    players[p].y = FEET_ROW + CAMERA_HEIGHT - Whole(o, Y) - FIGHTER_BODY;
   }
 }
 

@@ -151,9 +151,7 @@ static void Round(void) {
     if (FightFrame()) {
       MODE_FIGHT = FIGHT_OVER;
       timer = 0;
-      FightEnd();
-      Print(20, 14, 4,
-            (s16)O16(OBJECT(0), HEALTH) < 0 || (s16)O16(OBJECT(1), HEALTH) < 0 ? "K.O." : "TIME");
+      Print(20, 14, 4, FightEnd() ? "K.O." : "TIME");
     }
   } else if (++timer == KO_FRAMES) {
     Print(18, 14, 4, FIGHT_DOWN == 3 ? "  DRAW  " : FIGHT_DOWN == 1 ? "P1 WINS " : "P2 WINS ");

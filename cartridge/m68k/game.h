@@ -18,6 +18,7 @@ typedef signed short s16;
 /* Object palettes of the stage (27-31): the stars and the banner. */
 #define STAR_PALETTE 27
 #define BANNER_PALETTE 28
+#define FIGHTER_BODY 32 /* a fighter: a ball this size, a diamond head as big above it */
 
 /* Values the vertical blank hands to the video each frame. */
 struct Shown {
@@ -104,7 +105,7 @@ void FightSetUp(void);
 int FightFrame(void);
 void FightPlace(void);
 void FightText(void);
-void FightEnd(void);
+int FightEnd(void);
 void ColourFighter(u32 object, int first_palette);
 
 /* flow.c */

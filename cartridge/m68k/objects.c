@@ -62,9 +62,11 @@ static void PutAbsolute(int e, int priority, s16 x, s16 y, u16 tile, u16 attribu
 #define SIZE(w, h) ((((w) - 1) << 8) | (((h) - 1) << 12))
 #define FLIP_X 0x20
 #define FIGHTER_PRIORITY 3 /* between the middle layer and the text */
+#define FIST 16            /* a star's size */
 
 /* A fighter as its frame record looks, from entry e on; answers the next free entry. The
-   ball's bottom is at the feet, the diamond head above it. */
+   ball's bottom is at the feet, the diamond head above it, the fist's middle fist_up above
+   the feet. */
 static int PutFighter(int e, int p) {
   u32 o = OBJECT(p);
   const struct Look* look = ((const struct FrameRecord*)O32(o, FRAME))->look;
@@ -73,10 +75,12 @@ static int PutFighter(int e, int p) {
   int mirror = O8(o, FACING) ? -1 : 1; /* dx is for a fighter facing left */
   if (!look) return e;
   Put(e++, FIGHTER_PRIORITY, left, top, OBJ_BALL, palette | SIZE(2, 2));
-  Put(e++, FIGHTER_PRIORITY, left + mirror * look->lean, top - 32, OBJ_DIAMOND, palette | SIZE(2, 2));
+  Put(e++, FIGHTER_PRIORITY, left + mirror * look->lean, top - FIGHTER_BODY, OBJ_DIAMOND,
+      palette | SIZE(2, 2));
   if (look->fist)
-    Put(e++, FIGHTER_PRIORITY, left + 8 + mirror * look->fist_dx, top + 32 - 8 - look->fist_up,
-        OBJ_STAR + (p << 1), (palette + 1) | (mirror < 0 ? FLIP_X : 0) | SIZE(1, 1));
+    Put(e++, FIGHTER_PRIORITY, left + FIGHTER_BODY / 2 - FIST / 2 + mirror * look->fist_dx,
+        top + FIGHTER_BODY - FIST / 2 - look->fist_up, OBJ_STAR + (p << 1),
+        (palette + 1) | (mirror < 0 ? FLIP_X : 0) | SIZE(1, 1));
   return e;
 }
 

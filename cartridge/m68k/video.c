@@ -38,8 +38,9 @@ static void SetColour(u32 page_at, int palette, int pen, u16 colour) {
   GFX16(page_at + palette * 32 + pen * 2) = colour;
 }
 
-/* Objects: ball, diamond, yellow (a button held), banner; the stars and the banner belong to
-   the stage and also take the stage's palettes. */
+/* Objects: ball, diamond, yellow (a button held; the stars too), banner, in these palettes;
+   the stars and the banner belong to the stage and take the stage's palettes. */
+static const u8 kObjectPalettes[4] = {0, 1, 2, BANNER_PALETTE};
 static const u16 kObjectColours[4][8] = {
     {0, 0xFFDD, 0xFF88, 0xFE44, 0xFC22, 0xFA11, 0xF700, 0xF300},
     {0, 0xFDEF, 0xF9CF, 0xF59F, 0xF37E, 0xF25C, 0xF139, 0xF013},
@@ -57,11 +58,8 @@ static void MakePalettes(void) {
   u32 page3 = PALETTES + 0xC00, page5 = PALETTES + 0x1400;
   int p, k;
   for (p = 0; p < 4; p++)
-    for (k = 0; k < 8; k++) SetColour(page0, p, k, kObjectColours[p][k]);
-  for (k = 0; k < 8; k++) {
-    SetColour(page0, STAR_PALETTE, k, kObjectColours[2][k]);
-    SetColour(page0, BANNER_PALETTE, k, kObjectColours[3][k]);
-  }
+    for (k = 0; k < 8; k++) SetColour(page0, kObjectPalettes[p], k, kObjectColours[p][k]);
+  for (k = 0; k < 8; k++) SetColour(page0, STAR_PALETTE, k, kObjectColours[2][k]);
   for (p = 0; p < 5; p++) {
     SetColour(page1, p, 1, kTextInk[p]);
     SetColour(page1, p, 2, 0xF000);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/modes/cartridge_run.h"
+#include "tests/game/cartridge_run.h"
 #include "tests/port/run_program.h"
 #include "tests/support/read_png.h"
 #include "tests/temp_folder.h"
@@ -76,7 +76,7 @@ TEST(EditorProgram, AChangedColourShowsOnTheFighter) {
   int kept = 0, changed = 0;
   for (size_t i = 0; i < before.pixels.size(); ++i) {
     const uint32_t was = before.pixels[i] & 0xFFFFFF, now = after.pixels[i] & 0xFFFFFF;
-    if (CartridgeRun::CountPixels({1, 1, {was}}, body) == 0) continue;
+    if (!CartridgeRun::OneOf(was, body)) continue;
     (now == was ? kept : changed)++;
   }
   EXPECT_GT(kept, 300);

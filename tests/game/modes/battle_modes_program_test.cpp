@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/modes/cartridge_run.h"
+#include "tests/game/cartridge_run.h"
 
 namespace {
 

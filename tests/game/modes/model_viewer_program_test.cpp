@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/modes/cartridge_run.h"
+#include "tests/game/cartridge_run.h"
 
 namespace {
 
@@ -57,9 +57,8 @@ TEST_P(ModelViewerProgram, DrawsPlayer1sCharacterAloneAndItsAnimationSteps) {
     EXPECT_EQ(CartridgeRun::CountPixels(image, other), 0);
     std::vector<bool> mask(image.pixels.size());
     for (size_t i = 0; i < mask.size(); ++i)
-      for (const std::vector<uint32_t>* colours : {&body, &fist})
-        for (uint32_t colour : *colours)
-          mask[i] = mask[i] || (image.pixels[i] & 0xFFFFFF) == colour;
+      mask[i] = CartridgeRun::OneOf(image.pixels[i], body) ||
+                CartridgeRun::OneOf(image.pixels[i], fist);
     looks.insert(mask);
     if (pixels > most) most = pixels, mostAt = f;
   }

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/port/run_program.h"
-#include "tests/support/kept_shots.h"
-#include "tests/support/read_png.h"
-#include "tests/temp_folder.h"
+#include "tests/game/cartridge_run.h"
 
 namespace {
 
@@ -35,14 +30,13 @@ struct Box {
 };
 
 // Both players press light punch for 4 frames in every 48.
-std::string BothPunch() {
-  std::string movie = "# both players punch\n";
-  char line[32];
+std::vector<cartridgerun::Input> BothPunch() {
+  std::vector<cartridgerun::Input> inputs;
   for (int frame = 0; frame < kFrames; frame += 48) {
-    std::snprintf(line, sizeof line, "%d 0010 0010\n%d 0000 0000\n", frame, frame + 4);
-    movie += line;
+    inputs.push_back({frame, 0x010, 0x010});
+    inputs.push_back({frame + 4, 0, 0});
   }
-  return movie;
+  return inputs;
 }
 
 // The highest panel in the lower part of the picture whose top row is a whole run of panel
@@ -79,32 +73,25 @@ std::optional<Box> MovePanel(const Image& image, int left, int right) {
 }
 
 TEST(FrameDataRun, BothPlayersLinesShowWithoutCoveringEachOther) {
-  const std::string zip = runprogram::CartridgeZip();
-  if (zip.empty() || !std::filesystem::exists(runprogram::TrvnPath()))
-    GTEST_SKIP() << "the test cartridge or the game program is not built";
-  testfiles::TempFolder folder;
-  testfiles::WriteFile(folder / "settings.ini", "[features]\n");
-  testfiles::WriteFile(folder / "movie.txt", BothPunch());
-  const runprogram::Result r = runprogram::RunTrvn(
-      folder.path(), {"--headless", "--rom", zip, "--settings", "settings.ini", "--eeprom",
-                      "eeprom.bin", "--frames", std::to_string(kFrames), "--keys",
-                      "1:ctraining_start", "--features", "frame_data", "--movie", "movie.txt",
-                      "--shot-every", std::to_string(kShotEvery) + ":shot_"});
+  cartridgerun::CartridgeRun run;
+  std::string why;
+  if (!run.Ready(why)) GTEST_SKIP() << why;
+  const runprogram::Result r =
+      run.Go("", cartridgerun::Movie(BothPunch()), kShotEvery,
+             {"--frames", std::to_string(kFrames), "--keys", "1:ctraining_start", "--features",
+              "frame_data"});
   ASSERT_EQ(r.code, 0) << r.err;
 
   // Player 1's line from x 0.03 (11), player 2's ending at x 0.97 (372) of 384.
   int both = 0;
   for (int frame = kShotEvery; frame <= kFrames; frame += kShotEvery) {
-    char name[32];
-    std::snprintf(name, sizeof name, "shot_%06d.png", frame);
-    SCOPED_TRACE(name);
-    Image image;
-    ASSERT_TRUE(testfiles::ReadPng((folder / name).string(), image));
+    SCOPED_TRACE("after frame " + std::to_string(frame));
+    const Image image = run.Shot(frame);
     ASSERT_EQ(image.width, 384u);
     const std::optional<Box> player1 = MovePanel(image, 11, 0);
     const std::optional<Box> player2 = MovePanel(image, -1, 372);
     if (!player1 || !player2) continue;
-    if (both++ == 0) testfiles::KeepShot(folder / name, "both_lines.png");
+    if (both++ == 0) run.Keep(frame, "both_lines.png");
     if (player1->Meets(*player2)) {
       ADD_FAILURE() << "player 1's line at " << player1->x << "," << player1->y << ", "
                     << player1->width << " wide; player 2's at " << player2->x << "," << player2->y

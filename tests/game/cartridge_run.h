@@ -105,10 +105,15 @@ class CartridgeRun {
   // How many pixels of the picture after frame f are in the fighter's body colours.
   int FighterPixels(int f, uint32_t object) const { return CountPixels(Shot(f), FighterColours(f, object)); }
 
+  // Whether a picture's pixel has one of the colours.
+  static bool OneOf(uint32_t pixel, const std::vector<uint32_t>& colours) {
+    for (uint32_t c : colours)
+      if ((pixel & 0xFFFFFF) == (c & 0xFFFFFF)) return true;
+    return false;
+  }
   static int CountPixels(const Image& image, const std::vector<uint32_t>& colours) {
     int count = 0;
-    for (uint32_t pixel : image.pixels)
-      for (uint32_t c : colours) count += (pixel & 0xFFFFFF) == (c & 0xFFFFFF);
+    for (uint32_t pixel : image.pixels) count += OneOf(pixel, colours);
     return count;
   }
 
