@@ -108,18 +108,20 @@ std::string data_folder_problem(const fs::path& data_folder) {
   return "The data folder " + data_folder.string() + " cannot be written, so no change is kept.";
 }
 
-std::string save_changes(recomp::Ini& ini) {
+std::string save_changes(recomp::Ini& ini, const std::function<void(recomp::Ini&)>& edit) {
   std::string message;
-  if (ini.save_changes(message)) return "";
+  if (ini.save_changes(message, edit)) return "";
   return "Not saved: " + message + ".";
 }
 
 std::string first_run_preset(recomp::Ini& launcher_ini, recomp::Ini& settings_ini) {
   if (!launcher_ini.get("launcher", "preset_chosen").empty()) return "";
   if (settings_ini.get("features", "preset").empty()) {
-    settings_ini.set("features", "preset", "enhanced");
+    auto choose = [](recomp::Ini& file) {
+      if (file.get("features", "preset").empty()) file.set("features", "preset", "enhanced");
+    };
     // The choice is tried again at the next start until the preset is on disk.
-    if (std::string problem = save_changes(settings_ini); !problem.empty()) return problem;
+    if (std::string problem = save_changes(settings_ini, choose); !problem.empty()) return problem;
   }
   launcher_ini.set("launcher", "preset_chosen", "1");
   return save_changes(launcher_ini);
@@ -137,14 +139,15 @@ bool toggle_on(const Description& description, const recomp::Ini& launcher_ini,
 
 std::string set_toggle(const Description& description, recomp::Ini& launcher_ini,
                        const Toggle& toggle, bool on) {
-  launcher_ini.set("video", toggle.name, on ? "1" : "0");
-  for (const Toggle& t : description.toggles) {
-    if (on && toggle.required && std::string_view(t.name) == toggle.required)
-      launcher_ini.set("video", t.name, "1");
-    if (!on && t.required && std::string_view(t.required) == toggle.name)
-      launcher_ini.set("video", t.name, "0");
-  }
-  return save_changes(launcher_ini);
+  return save_changes(launcher_ini, [&](recomp::Ini& file) {
+    file.set("video", toggle.name, on ? "1" : "0");
+    for (const Toggle& t : description.toggles) {
+      if (on && toggle.required && std::string_view(t.name) == toggle.required)
+        file.set("video", t.name, "1");
+      if (!on && t.required && std::string_view(t.required) == toggle.name)
+        file.set("video", t.name, "0");
+    }
+  });
 }
 
 bool muted(const recomp::Ini& launcher_ini) { return launcher_ini.get("audio", "muted") == "1"; }
@@ -166,15 +169,18 @@ std::string set_game_file(const Description& description, recomp::Ini& launcher_
 
 std::string set_preset(recomp::Ini& settings_ini, const std::vector<recomp::FeatureInfo>& features,
                        const std::string& name) {
-  recomp::SetPreset(settings_ini, features, name);
-  return save_changes(settings_ini);
+  return save_changes(settings_ini,
+                      [&](recomp::Ini& file) { recomp::SetPreset(file, features, name); });
 }
 
 std::string set_feature(recomp::Ini& settings_ini,
                         const std::vector<recomp::FeatureInfo>& features, size_t index,
                         int value) {
-  recomp::SetFeature(settings_ini, features, index, value);
-  return save_changes(settings_ini);
+  // Worked out from the file as it is now: turning a preset into values must not undo a
+  // change the game wrote since the page was read.
+  return save_changes(settings_ini, [&](recomp::Ini& file) {
+    recomp::SetFeature(file, features, index, value);
+  });
 }
 
 void load_bindings(const fs::path& settings_path, port::BindingSpan controls, KeyTable& keys,

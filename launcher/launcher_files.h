@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ std::string make_start_folders(const std::filesystem::path& data_folder, bool ke
 // Makes the data folder when it is missing and tries to write a file in it.
 std::string data_folder_problem(const std::filesystem::path& data_folder);
 
-// Writes the file's changes, with "Not saved: " and the reason when that fails.
-std::string save_changes(recomp::Ini& ini);
+// Writes the file's changes, and edit's when given (made to the file as it is on disk), with
+// "Not saved: " and the reason when that fails.
+std::string save_changes(recomp::Ini& ini, const std::function<void(recomp::Ini&)>& edit = {});
 
 // First run: when launcher.ini has no preset_chosen, settings.ini gets the preset "enhanced"
 // unless it names one (and is saved), then preset_chosen=1 is saved in launcher.ini; nothing

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 FileLock::FileLock(const fs::path& file) {
   const fs::path target = LinkTarget(file);
   if (target.filename().empty()) return;
-  path_ = target.parent_path() / ("." + target.filename().string() + ".lock");
+  path_ = target.parent_path() / NameBeside(target, ".", ".lock");
   // The holder removes the lock file when done, so a lock taken on a file that has been removed
   // meanwhile holds nothing: take it again on the file now there.
   for (;;) {

@@ -24,9 +24,42 @@ void MakeFolder(const fs::path& file) {
   if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
 }
 
-bool HasLineBreak(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
+// Length of the UTF-8 sequence at the start of text, 0 when it is not a whole, shortest one.
+size_t Utf8Length(std::string_view text) {
+  const unsigned char c = text[0];
+  size_t length;
+  char32_t code;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c < 0xE0) length = 2, code = c & 0x1F;
+  else if (c >= 0xE0 && c < 0xF0) length = 3, code = c & 0x0F;
+  else if (c >= 0xF0 && c < 0xF5) length = 4, code = c & 0x07;
+  else return 0;
+  if (text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned char next = text[i];
+    if ((next & 0xC0) != 0x80) return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return 0;
+  return length;
 }
+
+}  // namespace
+
+bool IsText(std::string_view text, bool lineBreaks) {
+  while (!text.empty()) {
+    const unsigned char c = text[0];
+    const bool breaks = c == '\n' || c == '\r';
+    if ((c < 0x20 && c != '\t' && !breaks) || c == 0x7F || (breaks && !lineBreaks)) return false;
+    const size_t length = Utf8Length(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+namespace {
 
 bool SectionLine(std::string_view line, std::string_view& name) {
   std::string_view t = Trimmed(line);
@@ -56,7 +89,7 @@ std::string_view Trimmed(std::string_view text) {
 void Ini::load() {
   lines_.clear();
   changes_.clear();
-  unreadable_ = false;
+  unreadable_ = notText_ = false;
   std::error_code ec;
   fs::file_status status = fs::status(path_, ec);
   if (status.type() == fs::file_type::not_found) return;
@@ -84,6 +117,12 @@ void Ini::load() {
     unreadable_ = true;
     return;
   }
+  // Something else given as the settings file (a ROM set, an EEPROM file) is neither read nor
+  // written over.
+  if (!IsText(text, true)) {
+    unreadable_ = notText_ = true;
+    return;
+  }
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -108,6 +147,10 @@ bool Ini::save(std::string& message) const {
 }
 
 bool Ini::write(std::string& message) const {
+  if (notText_) {
+    message = path_.string() + " is not a text file, so it is not written over";
+    return false;
+  }
   if (unreadable_) {
     message = "cannot read " + path_.string() + ", so it is not written over";
     return false;
@@ -137,13 +180,14 @@ std::string Ini::get(std::string_view section, std::string_view key) const {
   return find(section, key).value_or(std::string());
 }
 
-bool Ini::save_changes(std::string& message) {
+bool Ini::save_changes(std::string& message, const std::function<void(Ini&)>& edit) {
   MakeFolder(path_);
   FileLock lock(path_);
   Ini disk(path_);
   disk.load();
   std::vector<Change> changes = std::move(changes_);
   for (const Change& c : changes) disk.write_line(c.section, c.key, c.value);
+  if (edit && !disk.unreadable_) edit(disk);
   const bool saved = disk.write(message);
   if (!saved) disk.load();
   *this = std::move(disk);
@@ -151,7 +195,7 @@ bool Ini::save_changes(std::string& message) {
 }
 
 bool Ini::set(std::string_view section, std::string_view key, std::string_view value) {
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (!IsText(section, false) || !IsText(key, false) || !IsText(value, false)) return false;
   if (find(section, key) != value) {
     // A key set again keeps its place, so new keys reach the file in the order they were set.
     auto same = [&](const Change& c) { return c.section == section && c.key == key; };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,16 @@ namespace recomp {
 // The text without blanks, tabs and carriage returns at either end.
 std::string_view Trimmed(std::string_view text);
 
+// Whether text is UTF-8 text: no NUL or other control byte but tabs (and line breaks when
+// lineBreaks is true).
+bool IsText(std::string_view text, bool lineBreaks);
+
 class Ini {
  public:
   explicit Ini(std::filesystem::path path) : path_(std::move(path)) {}
 
   // Reads the file's lines. A missing file gives no lines. A file that is there but cannot be
-  // read also gives no lines, and save then refuses to write over it.
+  // read, or is not text, also gives no lines, and save then refuses to write over it.
   void load();
 
   // Replaces the file with the lines, each ended by "\n", through a temporary file beside it,
@@ -28,9 +33,11 @@ class Ini {
   bool save(std::string& message) const;
 
   // Writes the values set since the last load or save_changes over the file as it is now, read
-  // again under the file's lock, so keys another program wrote meanwhile stay; afterwards the
-  // lines are the file's. On failure the lines are the file's as it was, without the changes.
-  bool save_changes(std::string& message);
+  // again under the file's lock, so keys another program wrote meanwhile stay; then edit, when
+  // given, changes that reading before it is written, so a change worked out from other values
+  // of the file sees them as they are. Afterwards the lines are the file's. On failure the lines
+  // are the file's as it was, without the changes.
+  bool save_changes(std::string& message, const std::function<void(Ini&)>& edit = {});
 
   // The value of the first line with this key in the section, or "".
   std::string get(std::string_view section, std::string_view key) const;
@@ -38,13 +45,16 @@ class Ini {
   std::optional<std::string> find(std::string_view section, std::string_view key) const;
 
   // Replaces or inserts the line key=value in memory and records it as a change when the value
-  // differs. Refuses (false, nothing changed) a section, key or value that holds a line break.
+  // differs. Refuses (false, nothing changed) a section, key or value that is not text on one
+  // line (IsText without line breaks).
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   const std::filesystem::path& path() const { return path_; }
   const std::vector<std::string>& lines() const { return lines_; }
-  // True after a load that found the file but could not read it.
+  // True after a load that found the file but could not read it, or found it is not text.
   bool unreadable() const { return unreadable_; }
+  // True after a load that found the file is not text (a ROM set or an EEPROM file given as it).
+  bool not_text() const { return notText_; }
 
  private:
   std::filesystem::path path_;
@@ -57,6 +67,7 @@ class Ini {
   std::vector<std::string> lines_;
   std::vector<Change> changes_;  // set since the last load or save_changes, one per key
   bool unreadable_ = false;
+  bool notText_ = false;
 };
 
 }  // namespace recomp

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -30,6 +31,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+std::string NameBeside(const fs::path& file, std::string_view prefix, std::string_view suffix) {
+  long most = ::pathconf(file.parent_path().empty() ? "." : file.parent_path().c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = 255;
+  std::string name = file.filename().string();
+  const size_t room = size_t(most) - std::min(size_t(most), prefix.size() + suffix.size());
+  if (name.size() > room) name.resize(room);
+  return std::string(prefix) + name + std::string(suffix);
+}
+
 fs::path LinkTarget(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
@@ -48,14 +58,20 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes, std::string& mess
     message += ": it is not a regular file";
     return false;
   }
+  // A file the user may not write stays as it is, though the folder would let it be replaced.
+  if (there && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    message += ": " + std::string(std::strerror(errno));
+    return false;
+  }
 
   static std::atomic<unsigned> counter{0};
   fs::path folder = target.parent_path();
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++));
+    temp = folder / NameBeside(target, ".", ".tmp-" + std::to_string(::getpid()) + "-" +
+                                                std::to_string(counter++));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -14,8 +14,14 @@ namespace recomp {
 // Through a link, the file it names is replaced and the link kept; the file keeps its
 // permission bits. Something there that is not a regular file (a FIFO, a device, a folder) is
 // refused. False with "cannot write ", the path and why (the system's reason in words, or that
-// it is not a regular file) in message; message is emptied on success.
+// it is not a regular file) in message; message is emptied on success. A file there that the
+// user may not write is not replaced.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& message);
+
+// A name for a file beside file: prefix, file's name and suffix, with file's name cut short so
+// that the whole fits the folder's longest name.
+std::string NameBeside(const std::filesystem::path& file, std::string_view prefix,
+                       std::string_view suffix);
 
 // The file a link at path names; path itself when it is no link or the link leads nowhere.
 std::filesystem::path LinkTarget(const std::filesystem::path& path);

@@ -85,7 +85,12 @@ void LoadFeatures(const std::string& settingsPath, std::string_view featuresText
   if (!settingsPath.empty()) ini.load();
   if (ini.unreadable()) {
     s.locked = true;
-    std::fprintf(stderr, "cannot read %s: feature changes are not saved in this run\n", settingsPath.c_str());
+    if (ini.not_text())
+      std::fprintf(stderr, "%s is not a text file: feature changes are not saved in this run\n",
+                   settingsPath.c_str());
+    else
+      std::fprintf(stderr, "cannot read %s: feature changes are not saved in this run\n",
+                   settingsPath.c_str());
   }
   std::vector<recomp::FeatureInfo> list = FeatureList();
   std::vector<int32_t> values = recomp::FeatureValues(ini, list);
@@ -144,10 +149,11 @@ void SetFeatureValue(std::string_view key, int32_t value) {
       if (lost) port::MarkNotSaved();
       continue;
     }
+    // Worked out from the file as it is under its lock: a preset turned into values must not
+    // undo what another program wrote since.
     recomp::Ini ini(s.path);
-    ini.load();
-    recomp::SetFeature(ini, list, i, value);
-    if (!ini.save_changes(message) && lost) port::SayNotSaved(message);
+    auto change = [&](recomp::Ini& file) { recomp::SetFeature(file, list, i, value); };
+    if (!ini.save_changes(message, change) && lost) port::SayNotSaved(message);
   }
   for (const recomp::FeatureInfo& f : list) {
     if (f.key != key || !(f.flags & recomp::kFeatureLauncherToggle)) continue;
@@ -155,9 +161,8 @@ void SetFeatureValue(std::string_view key, int32_t value) {
     std::error_code ec;
     if (!std::filesystem::exists(launcherPath, ec)) continue;
     recomp::Ini launcher(launcherPath);
-    launcher.load();
-    launcher.set("video", key, value != 0 ? "1" : "0");
-    if (!launcher.save_changes(message) && changed) port::SayNotSaved(message);
+    auto change = [&](recomp::Ini& file) { file.set("video", key, value != 0 ? "1" : "0"); };
+    if (!launcher.save_changes(message, change) && changed) port::SayNotSaved(message);
   }
 }
 

@@ -3,6 +3,7 @@
 // as the launcher chooses it, and the file saved and read back.
 //
 // The input is the file; a NUL byte, when there is one, ends it and the --features list follows.
+// A file that is not text must be left as it is.
 #include <algorithm>
 #include <string_view>
 
@@ -113,6 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t value = int32_t(hash / list.size() % uint32_t(Highest(chosen) + 1));
   velcor::SetFeatureValue(chosen.key, value);
   FUZZ_CHECK(velcor::FeatureSetting(chosen.key) == value);
+
+  // A file that is not text is not taken: it reads as no file and is never written over.
+  if (!recomp::IsText(file, true)) {
+    FUZZ_CHECK(ini.not_text() && ini.lines().empty());
+    FUZZ_CHECK(values == recomp::FeatureValues(recomp::Ini(""), list));
+    FUZZ_CHECK(fuzz::ReadFile(path) == std::vector<uint8_t>(file.begin(), file.end()));
+    FUZZ_CHECK(!ini.save());
+    return 0;
+  }
+  FUZZ_CHECK(!ini.unreadable());
   recomp::Ini changed = Read(path);
   const std::vector<int32_t> after = recomp::FeatureValues(changed, list);
   if (chosen.flags & recomp::kFeatureSession) {

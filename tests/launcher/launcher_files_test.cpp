@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shared/ini.h"
+#include "shared/presets.h"
 #include "tests/shared/hand_edited_bindings.h"
 #include "tests/temp_folder.h"
 
@@ -172,6 +173,28 @@ TEST(Features, PresetAndFeatureChangesAreSavedAtOnce) {
   EXPECT_NE(files.Settings().find("preset=pure"), std::string::npos);
   launcher::set_feature(files.settings_ini, list, 0, 1);
   EXPECT_NE(files.Settings().find("sw=1"), std::string::npos) << files.Settings();
+}
+
+// The pages were read before the game changed the files: a change made on them now keeps the
+// game's.
+TEST(Features, AChangeOnPagesReadEarlierKeepsWhatTheGameWroteSince) {
+  const std::vector<recomp::FeatureInfo> list = {{"one_hit", "Cheats", "One hit", "", 0, {}},
+                                                 {"no_damage", "Cheats", "No damage", "", 0, {}}};
+  Files files("[video]\nbase=1\n", "[features]\npreset=enhanced\n");
+  Ini game(files.folder / "settings.ini");
+  game.load();
+  recomp::SetFeature(game, list, 1, 1);
+  ASSERT_TRUE(game.save());
+  WriteFile(files.folder / "launcher.ini", "[video]\nbase=0\n");
+
+  EXPECT_EQ(launcher::set_feature(files.settings_ini, list, 0, 1), "");
+  EXPECT_EQ(files.Settings(), "[features]\npreset=custom\none_hit=1\nno_damage=1\n");
+  EXPECT_EQ(files.settings_ini.get("features", "no_damage"), "1");
+
+  launcher::Description d;
+  d.toggles = {{"base", "", "", false, nullptr}, {"wide", "", "", false, "base"}};
+  EXPECT_EQ(launcher::set_toggle(d, files.launcher_ini, d.toggles[1], true), "");
+  EXPECT_EQ(files.Launcher(), "[video]\nbase=1\nwide=1\n");
 }
 
 TEST(MuteAndGameFile, ReadAndSaved) {

@@ -1,15 +1,13 @@
 #include "shared/ini.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/as_nobody.h"
 #include "tests/support/full_disk.h"
 #include "tests/temp_folder.h"
 #include "tests/two_processes.h"
@@ -142,12 +140,15 @@ TEST(Ini, SetReplacesOrInsertsOneLine) {
   }
 }
 
-TEST(Ini, SetRefusesLineBreaks) {
+// Nothing set can make the file one that is not taken.
+TEST(Ini, SetRefusesWhatIsNotTextOnOneLine) {
   struct Case {
     std::string section, key, value;
   } cases[] = {
       {"features", "a", "1\n[keyboard1]"}, {"features", "a\nb", "1"}, {"features\n", "a", "1"},
       {"features", "a", "1\r"},            {"features", "a\rb", "1"},
+      {"features", "a", std::string("1\0", 2)}, {"features", "a", "\x01"},
+      {"features", "a", "/roms/\xFF.zip"},  {"features", "\xC3", "1"}, {"\x1B", "a", "1"},
   };
   for (const Case& c : cases) {
     Ini ini("unused.ini");
@@ -155,6 +156,8 @@ TEST(Ini, SetRefusesLineBreaks) {
     EXPECT_FALSE(ini.set(c.section, c.key, c.value));
     EXPECT_EQ(ini.lines(), (std::vector<std::string>{"[features]", "a=0"}));
   }
+  Ini ini("unused.ini");
+  EXPECT_TRUE(ini.set("game", "rom", "/roms/caf\xC3\xA9\t.zip"));
 }
 
 TEST(Ini, SaveKeepsPermissionsAndLinks) {
@@ -316,29 +319,48 @@ TEST(Ini, FileWithoutReadPermissionIsNeverWrittenOver) {
   std::filesystem::path path = folder / "settings.ini";
   WriteFile(path, "[features]\nwidescreen=1\n");
   std::filesystem::permissions(path, std::filesystem::perms::owner_write);
-  if (geteuid() != 0) {
-    EXPECT_EQ(SaveOverUnreadable(path), 0);
-  } else {
-    // Root reads any file: the check runs in a child that has become an unprivileged user, who
-    // owns the folder and the file.
-    const passwd* nobody = getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
-    ASSERT_EQ(chown(folder.path().c_str(), uid, gid), 0);
-    ASSERT_EQ(chown(path.c_str(), uid, gid), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
-      _exit(SaveOverUnreadable(path));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 read, 2 written over, 3 folder closed, 4 no user";
-  }
+  EXPECT_EQ(testfiles::AsNobody(folder.path(), [&] { return SaveOverUnreadable(path); }), 0)
+      << "1 read, 2 written over, 3 folder closed, 255 no user";
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(ReadFile(path), "[features]\nwidescreen=1\n");
+}
+
+// Another file given as the settings file is not taken: no lines, and never written over.
+TEST(Ini, AFileThatIsNotTextIsNeitherReadNorWrittenOver) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool text;
+  } cases[] = {
+      {"a zip", std::string("PK\x03\x04\x14\0\0\0", 8) + "[features]\n", false},
+      {"an EEPROM file", std::string(128, '\xFF'), false},
+      {"a NUL byte", std::string("[features]\na=1\0\n", 16), false},
+      {"a control byte", "[features]\na=\x1B[1m\n", false},
+      {"a lone UTF-8 lead byte", "; caf\xC3\n[features]\n", false},
+      {"an overlong UTF-8 slash", "; \xC0\xAF\n", false},
+      {"a UTF-16 surrogate", "; \xED\xA0\x80\n", false},
+      {"UTF-8 text, tabs and CR-LF", "; caf\xC3\xA9 \xF0\x9F\x8E\xAE\r\n[features]\n\ta=1\r\n", true},
+      {"an empty file", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const auto path = folder / "settings.ini";
+    WriteFile(path, c.bytes);
+    Ini ini(path);
+    ini.load();
+    EXPECT_EQ(ini.not_text(), !c.text);
+    EXPECT_EQ(ini.unreadable(), !c.text);
+    ini.set("features", "a", "2");
+    std::string message;
+    EXPECT_EQ(ini.save_changes(message), c.text);
+    if (c.text) continue;
+    EXPECT_TRUE(ini.lines().empty());
+    EXPECT_EQ(message, path.string() + " is not a text file, so it is not written over");
+    EXPECT_FALSE(ini.save());
+    EXPECT_EQ(ReadFile(path), c.bytes);
+    EXPECT_EQ(FilesIn(folder.path()), 1u);
+  }
 }
 
 TEST(Ini, DirectoryAtThePathIsUnreadable) {

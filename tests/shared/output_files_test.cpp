@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shared/ini.h"
+#include "tests/as_nobody.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -87,6 +89,44 @@ TEST(ReplaceFile, NoFileName) {
     EXPECT_EQ(message, "cannot write " + path + why);
   }
   EXPECT_EQ(FilesIn(folder.path()), 0u);
+}
+
+// Names up to the folder's longest: the temporary file and the lock beside them fit as well.
+TEST(ReplaceFile, NamesUpToTheLongestAFolderTakes) {
+  TempFolder folder;
+  for (size_t length : {size_t(1), size_t(242), size_t(243), size_t(250), size_t(255)}) {
+    SCOPED_TRACE(length);
+    const fs::path path = folder / std::string(length, 's');
+    for (bool there : {false, true}) {
+      std::string message;
+      EXPECT_TRUE(recomp::ReplaceFile(path, there ? "second" : "first", message)) << message;
+      EXPECT_EQ(ReadFile(path), there ? "second" : "first");
+    }
+    recomp::Ini ini(path);
+    ini.load();
+    ini.set("features", "preset", "custom");
+    std::string message;
+    EXPECT_TRUE(ini.save_changes(message)) << message;
+    EXPECT_EQ(ReadFile(path), "second\n\n[features]\npreset=custom\n");
+    EXPECT_EQ(FilesIn(folder.path()), 1u);
+    fs::remove(path);
+  }
+}
+
+// A file the user made read-only is not replaced, though the folder would let it be.
+TEST(ReplaceFile, LeavesAFileTheUserMayNotWrite) {
+  TempFolder folder;
+  const fs::path path = folder / "settings.ini";
+  WriteFile(path, "[features]\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const int code = testfiles::AsNobody(folder.path(), [&] {
+    std::string message;
+    if (recomp::ReplaceFile(path, "new", message)) return 1;
+    return message == "cannot write " + path.string() + ": Permission denied" ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0) << "1 replaced, 2 another message, 255 no user";
+  EXPECT_EQ(ReadFile(path), "[features]\n");
+  EXPECT_EQ(FilesIn(folder.path()), 1u);
 }
 
 TEST(OpenOutput, OnlyRegularFiles) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,32 @@ TEST(Presets, SetFeatureChangesOnlyTheFeature) {
       EXPECT_EQ(recomp::Preset(s.ini), "custom");
       EXPECT_EQ(recomp::FeatureValues(s.ini, kList), expected);
     }
+  }
+}
+
+// Writer A read the file under "enhanced"; writer B changed a feature since. A's change, worked
+// out under the lock from the file as B left it, keeps B's.
+TEST(Presets, AChangeMadeOnTheFileAsItIsKeepsAnotherWritersChange) {
+  struct Case {
+    const char* name;
+    std::function<void(Ini&)> mine;
+    std::string saved;
+  } cases[] = {
+      {"a feature", [](Ini& f) { recomp::SetFeature(f, kList, 0, 1); },
+       "[features]\npreset=custom\nsw=1\nen=0\nra=0\none_a=0\none_b=1\none_c=0\n"},
+      {"a preset", [](Ini& f) { recomp::SetPreset(f, kList, "pure"); },
+       "[features]\npreset=pure\nsw=\nen=\nra=\none_a=\none_b=\none_c=\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings a("[features]\npreset=enhanced\n");
+    Ini b(a.ini.path());
+    b.load();
+    std::string message;
+    ASSERT_TRUE(b.save_changes(message, [](Ini& f) { recomp::SetFeature(f, kList, 1, 0); }));
+    ASSERT_TRUE(a.ini.save_changes(message, c.mine)) << message;
+    EXPECT_EQ(ReadFile(a.ini.path()), c.saved);
+    EXPECT_EQ(recomp::FeatureValues(a.ini, kList), recomp::FeatureValues(Settings(c.saved).ini, kList));
   }
 }
 

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "shared/file_lock.h"
 #include "shared/ini.h"
+#include "shared/presets.h"
 #include "tests/port/registry/registry_fixture.h"
 #include "tests/temp_folder.h"
 #include "tests/two_processes.h"
@@ -186,19 +194,82 @@ TEST_F(FeatureValues, GameAndLauncherWritingAtOnceLoseNoChange) {
   }
 }
 
-TEST_F(FeatureValues, UnreadableSettingsFileIsLeftAlone) {
-  WriteFile(SettingsPath(), "[features]\npreset=custom\n");
-  std::filesystem::resize_file(SettingsPath(), 40u << 20);
-  WriteFile(folder / "launcher.ini", "[video]\nwidescreen=0\n");
-  testing::internal::CaptureStderr();
+// Whether the thread sleeps in flock(2), waiting for a lock; false after ten seconds of not.
+bool WaitsForALock(pid_t thread) {
+  for (int i = 0; i < 10000; ++i) {
+    std::ifstream state("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    if (state >> number && number == SYS_flock) return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// The menu's change waits for the lock while another program holds it and changes the file:
+// it is worked out from the file as the other left it, not from what stood there before.
+TEST_F(FeatureValues, AChangeWaitingForTheLockKeepsWhatWasWrittenMeanwhile) {
+  WriteFile(SettingsPath(), "[features]\npreset=enhanced\n");
   velcor::LoadFeatures(SettingsPath(), "");
-  std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "cannot read " + SettingsPath() + ": feature changes are not saved in this run\n");
-  velcor::SetFeatureValue("widescreen", 1);
-  EXPECT_EQ(velcor::FeatureValue("widescreen"), 1);
-  EXPECT_EQ(std::filesystem::file_size(SettingsPath()), 40u << 20);
-  // launcher.ini is a file of its own and still follows the change.
-  EXPECT_EQ(ReadFile(folder / "launcher.ini"), "[video]\nwidescreen=1\n");
+  recomp::Ini theirs(SettingsPath());
+  theirs.load();
+  const std::vector<recomp::FeatureInfo> list = velcor::FeatureList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].key == "skip_intro") recomp::SetFeature(theirs, list, i, 0);
+
+  std::atomic<pid_t> thread{0};
+  std::thread menu;
+  {
+    recomp::FileLock held(SettingsPath());
+    menu = std::thread([&] {
+      thread = pid_t(::syscall(SYS_gettid));
+      velcor::SetFeatureValue("frame_meter", 1);
+    });
+    while (thread == 0) std::this_thread::yield();
+    EXPECT_TRUE(WaitsForALock(thread));
+    std::string text;
+    for (const std::string& line : theirs.lines()) text += line + "\n";
+    WriteFile(SettingsPath(), text);
+  }
+  menu.join();
+  recomp::Ini after(SettingsPath());
+  after.load();
+  EXPECT_EQ(after.get("features", "skip_intro"), "0");
+  EXPECT_EQ(after.get("features", "frame_meter"), "1");
+}
+
+// A settings file that cannot be read, or another file given as it, is said once and left as it
+// is; launcher.ini beside it is a file of its own and still follows the change.
+TEST_F(FeatureValues, UnreadableSettingsFileIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uintmax_t size;  // grown to this size when larger than bytes
+    const char* said;
+  } cases[] = {
+      {"too large", "[features]\npreset=custom\n", 40u << 20, "cannot read %: feature changes are not saved in this run\n"},
+      {"a zip", std::string("PK\x03\x04\x14\0\0\0", 8), 0, "% is not a text file: feature changes are not saved in this run\n"},
+      {"an EEPROM file", std::string(128, '\xFF'), 0, "% is not a text file: feature changes are not saved in this run\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(SettingsPath(), c.bytes);
+    if (c.size > c.bytes.size()) std::filesystem::resize_file(SettingsPath(), c.size);
+    const std::uintmax_t size = std::filesystem::file_size(SettingsPath());
+    WriteFile(folder / "launcher.ini", "[video]\nwidescreen=0\n");
+    testing::internal::CaptureStderr();
+    velcor::LoadFeatures(SettingsPath(), "");
+    std::string said = testing::internal::GetCapturedStderr();
+    std::string expected = c.said;
+    expected.replace(expected.find('%'), 1, SettingsPath());
+    EXPECT_EQ(said, expected);
+    velcor::SetFeatureValue("widescreen", 1);
+    EXPECT_EQ(velcor::FeatureValue("widescreen"), 1);
+    EXPECT_EQ(std::filesystem::file_size(SettingsPath()), size);
+    if (c.size == 0) {
+      EXPECT_EQ(ReadFile(SettingsPath()), c.bytes);
+    }
+    EXPECT_EQ(ReadFile(folder / "launcher.ini"), "[video]\nwidescreen=1\n");
+  }
 }
 
 TEST_F(FeatureValues, WithoutSettingsPathNothingIsSaved) {
