@@ -187,3 +187,39 @@ TEST_F(UserFiles, AFeatureThatLosesNothingLeavesTheExitCodeAlone) {
 }
 
 }  // namespace
+
+// Another of the user's files given as the settings file is neither taken nor written over.
+TEST_F(UserFiles, AFileThatIsNotTextIsNeverTakenAsTheSettingsFile) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"the ROM set", ReadFile(zip_)},
+      {"an EEPROM file", std::string(64, '\xFF') + std::string(64, '\0')},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove_all(folder_ / "data");
+    fs::create_directory(folder_ / "data");
+    WriteFile(folder_ / "data/mine.zip", bytes);
+    runprogram::Result r =
+        Go({"--settings", "data/mine.zip", "--keys", "1:fno_damage=1", "--frames", "30"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "data/mine.zip is not a text file: feature changes are not saved in this run\n");
+    EXPECT_EQ(ReadFile(folder_ / "data/mine.zip"), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data"), {}), 1);
+  }
+}
+
+// Names up to the longest a folder takes are saved, with nothing left beside them.
+TEST_F(UserFiles, NamesNearTheLongestAreSaved) {
+  const std::string eeprom = "data/" + std::string(245, 'e');
+  const std::string movie = "data/" + std::string(250, 'm');
+  const std::string settings = "data/" + std::string(255, 's');
+  fs::create_directory(folder_ / "data");
+  runprogram::Result r = Go({"--eeprom", eeprom, "--record", movie, "--settings", settings,
+                             "--auto", "3", "--keys", "5:fsurvival_best=5", "--frames", "120"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(fs::file_size(folder_ / eeprom), 128u);
+  EXPECT_NE(ReadFile(folder_ / movie).find("# velcor input movie"), std::string::npos);
+  EXPECT_NE(ReadFile(folder_ / settings).find("survival_best=5"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data"), {}), 3);
+}
