@@ -122,6 +122,15 @@ class CartridgeFlow : public testing::CartridgeGame {
     board->RunFrame();
     if (TheGame().after_frame) TheGame().after_frame(*board);
   }
+
+  // The characters of the text layer from a place on: its map lies at the start of graphics
+  // RAM, a column of 32 rows after another, a tile word and an attribute word each.
+  std::string TextAt(int column, int row, int length) {
+    std::string text;
+    for (int c = column; c < column + length; ++c)
+      text += char(board->Read16(0x900000 + 4 * uint32_t(c * 32 + row)));
+    return text;
+  }
 };
 
 TEST_F(CartridgeFlow, ToRoundAloneReachesAFoughtRoundThroughEveryHook) {
@@ -220,9 +229,15 @@ TEST_F(CartridgeFlow, PunchesThatLandTakeHealthOffUntilAKnockoutEndsTheRound) {
   EXPECT_EQ(Health(kPlayer1), 144);
   EXPECT_FALSE(RoundFought());
   EXPECT_EQ(RamByte(0xFF810C), 1) << "player 2 went down";
-  // The game stays in its fights for 10 seconds, then goes back to the title, nobody in.
+  // The game stays in its fights for 10 seconds, naming the winner, then goes back to the
+  // title, nobody in.
   int stayed = 0;
-  for (; stayed < 700 && Word(0xFF8000) != kTitle; ++stayed) Frame();
+  std::string said;
+  for (; stayed < 700 && Word(0xFF8000) != kTitle; ++stayed) {
+    Frame();
+    if (stayed == 300) said = TextAt(18, 14, 8);
+  }
+  EXPECT_EQ(said, "P1 WINS ");
   EXPECT_EQ(stayed, 600);
   EXPECT_EQ(Word(0xFF8000), kTitle);
   EXPECT_EQ(RamByte(0xFF80A8), 0);

@@ -363,8 +363,8 @@ TEST_F(Reels, ReelDown) {
   RunCases(
       "ReelDown",
       {
-          {"falls", Human, "Fall Effects Fall Effects Landed",
-           Expect(0x57, 6, Expect(object::kPosture, 0xFF))},
+          {"falls", Byte(object::kAttacking, 1), "Fall Effects Fall Effects Landed",
+           Expect(0x57, 6, Expect(object::kPosture, 0xFF, Expect(object::kAttacking, 0)))},
           {"falls from a throw into a stun",
            Byte(0x23B, 1,
                 Byte(0x134, 1,

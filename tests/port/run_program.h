@@ -2,12 +2,17 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/built_program.h"
@@ -56,6 +61,114 @@ inline Result RunTrvn(const std::filesystem::path& folder, const std::vector<std
   result.err = testfiles::ReadFile(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
+  return result;
+}
+
+// An unprivileged user, for the cases where permissions must count: the tests run as root on CI.
+struct User {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+};
+
+inline User Nobody() {
+  User user;
+  if (const passwd* p = getpwnam("nobody")) user = {p->pw_uid, p->pw_gid};
+  return user;
+}
+
+// Whether the user may pass through every folder above the path.
+inline bool Reaches(const User& user, const std::filesystem::path& path) {
+  std::filesystem::path at = std::filesystem::absolute(path);
+  while (at.has_relative_path()) {
+    at = at.parent_path();
+    struct stat st;
+    if (stat(at.c_str(), &st) != 0) return false;
+    const mode_t search = st.st_uid == user.uid   ? S_IXUSR
+                          : st.st_gid == user.gid ? S_IXGRP
+                                                  : S_IXOTH;
+    if (!(st.st_mode & search)) return false;
+  }
+  return true;
+}
+
+// The shared libraries the program loads, where the dynamic loader finds them.
+inline std::vector<std::filesystem::path> LoadedLibraries(const std::string& program) {
+  std::vector<std::filesystem::path> found;
+  FILE* pipe = popen(("ldd '" + program + "' 2>/dev/null").c_str(), "r");
+  if (!pipe) return found;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe)) {
+    const std::string_view line = buffer;
+    const size_t from = line.find(" => /"), to = line.rfind(" (0x");
+    if (from != line.npos && to != line.npos && to > from)
+      found.emplace_back(line.substr(from + 4, to - from - 4));
+  }
+  pclose(pipe);
+  return found;
+}
+
+// Runs trvn as the user in a forked child that gives up root before the program starts; the
+// folder and everything in it become the user's. The program, and each library it loads from a
+// place the user cannot reach (the libraries under root's own home), are copied into the
+// folder's ".program" and found there. Files the arguments name must be ones the user reaches.
+inline Result RunTrvnAs(const User& user, const std::filesystem::path& folder,
+                        const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  Result result;
+  const fs::path own = folder / ".program";
+  if (!fs::exists(own)) {
+    fs::create_directory(own);
+    fs::copy_file(TrvnPath(), own / "trvn");
+    for (const fs::path& library : LoadedLibraries(TrvnPath()))
+      if (!Reaches(user, library)) fs::copy_file(library, own / library.filename());
+  }
+  bool owned = lchown(folder.c_str(), user.uid, user.gid) == 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    owned = lchown(entry.path().c_str(), user.uid, user.gid) == 0 && owned;
+  if (!owned) {
+    result.err = "cannot give " + folder.string() + " to user " + std::to_string(user.uid) + "\n";
+    return result;
+  }
+
+  // Everything the child needs is made before it is forked.
+  std::string program = (own / "trvn").string();
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = {"LD_LIBRARY_PATH=" + own.string()};
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("LD_LIBRARY_PATH=", 0) != 0) environment.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string outPath = (folder / ".stdout").string();
+  const std::string errPath = (folder / ".stderr").string();
+  const std::string refused =
+      "cannot run as user " + std::to_string(user.uid) + " in " + folder.string() + "\n";
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0 ||
+        chdir(folder.c_str()) != 0) {
+      [[maybe_unused]] const ssize_t said = write(2, refused.data(), refused.size());
+      _exit(126);
+    }
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
+  }
+  result.out = testfiles::ReadFile(outPath);
+  result.err = testfiles::ReadFile(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
   return result;
 }
 

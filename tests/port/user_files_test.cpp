@@ -75,6 +75,15 @@ class UserFiles : public ::testing::Test {
     return runprogram::RunTrvn(folder_.path(), args);
   }
 
+  // As Go, as nobody: permissions do not stop root. The cartridge is copied into the folder,
+  // as nobody may not reach the build.
+  runprogram::Result GoAsNobody(std::vector<std::string> args) {
+    const fs::path zip = folder_ / "trvnu.zip";
+    if (!fs::exists(zip)) fs::copy_file(zip_, zip);
+    args.insert(args.begin(), {"--headless", "--rom", zip.filename().string()});
+    return runprogram::RunTrvnAs(runprogram::Nobody(), folder_.path(), args);
+  }
+
   runprogram::Result GoOnAFullDisk(const std::vector<std::string>& args) {
     testfiles::FullDisk full(kRoom);
     return Go(args);
@@ -89,7 +98,6 @@ TEST_F(UserFiles, AFileThatCannotBeWrittenIsSaidKeptAndEndsTheRunWith1) {
   for (const UserFile& file : TheUserFiles()) {
     for (Place place : {Place::kFull, Place::kReadOnly, Place::kFolder}) {
       SCOPED_TRACE(std::string(file.name) + " in place " + std::to_string(int(place)));
-      if (place == Place::kReadOnly && root) continue;  // permissions do not stop root
       const fs::path data = folder_ / "data";
       fs::remove_all(data);
       fs::create_directory(data);
@@ -99,7 +107,9 @@ TEST_F(UserFiles, AFileThatCannotBeWrittenIsSaidKeptAndEndsTheRunWith1) {
       if (place == Place::kReadOnly)
         fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
 
-      runprogram::Result r = place == Place::kFull ? GoOnAFullDisk(file.args) : Go(file.args);
+      runprogram::Result r = place == Place::kFull               ? GoOnAFullDisk(file.args)
+                             : place == Place::kReadOnly && root ? GoAsNobody(file.args)
+                                                                 : Go(file.args);
       fs::permissions(data, fs::perms::owner_all);
 
       EXPECT_EQ(r.code, 1);

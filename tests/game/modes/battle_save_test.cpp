@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/game_state.h"
 #include "port/registry/frontend_services.h"
 #include "runtime/state/archive.h"
 #include "tests/game/section_bytes.h"
@@ -38,6 +39,15 @@ class BattleSave : public BattleTest {
     R().count = 7;
     ReadySpare(B().nextFight);
     B().nextFight.frames = 321;
+  }
+  // Endless battle on scrolling stages, its first fight begun.
+  void Scrolling() {
+    Features("endless_stage=1");
+    StartBattle(*board, kEndless);
+    B().stage.ready = true;
+    Fought();
+    Frame();
+    ASSERT_EQ(R().state, kFighting);
   }
   template <typename T>
   static void Put(std::vector<uint8_t>& bytes, size_t offset, T value) {
@@ -123,6 +133,30 @@ TEST_F(BattleSave, ALoadRestartsTheStageSoundAndLeavesFastForwardAlone) {
   ASSERT_TRUE(Load(bytes));
   EXPECT_FALSE(FastForward());
   EXPECT_FALSE(B().fastForwardSet);
+}
+
+// A state from outside the modes gives the game back its choices and its camera.
+TEST_F(BattleSave, AStateFromOutsideTheModesFreesTheScrollsCamera) {
+  const std::vector<uint8_t> none = Saved();
+  Scrolling();
+  BattleBeforeFrame(*board);
+  ASSERT_EQ(CameraAt().x, 448);
+  ASSERT_TRUE(Load(none));
+  EXPECT_FALSE(BattleMode());
+  EXPECT_EQ(Wanted().stage, 0);
+  EXPECT_EQ(CameraAt().x, -1);
+  EXPECT_EQ(CameraAt().y, -1);
+}
+
+// A scrolling fight loaded into ordinary play holds the camera from its first frame on.
+TEST_F(BattleSave, ALoadedScrollingFightHoldsTheCameraAtItsFirstFrame) {
+  Scrolling();
+  const std::vector<uint8_t> fight = Saved();
+  EndBattle();
+  ASSERT_EQ(CameraAt().x, -1);
+  ASSERT_TRUE(Load(fight));
+  BattleBeforeFrame(*board);
+  EXPECT_EQ(CameraAt().x, 448);
 }
 
 TEST_F(BattleSave, ADamagedSectionIsRefusedAndTheModeGoesOnAsItWas) {

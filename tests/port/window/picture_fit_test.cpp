@@ -26,6 +26,8 @@ TEST(FitPicture, Cases) {
        {362, 92, 1195, 896}},
       {"whole pixels, 4x too wide, 3x fits", 1000, 1080, 384, Shape::FourByThree,
        Scaling::WholePixels, {52, 204, 896, 672}},
+      {"whole pixels, only 1x fits", 400, 300, 384, Shape::FourByThree, Scaling::WholePixels,
+       {50, 38, 299, 224}},
       {"sharp", 1920, 1080, 384, Shape::FourByThree, Scaling::Sharp, {240, 0, 1440, 1080}},
       {"smooth fits the width", 800, 1080, 384, Shape::FourByThree, Scaling::Smooth,
        {0, 240, 800, 600}},
