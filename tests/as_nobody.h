@@ -1,5 +1,5 @@
-// Runs a check as a user without privileges, since permissions do not stop root: as root, in a
-// child that has become "nobody" and owns the folder and what lies in it.
+// Checks where permissions must count, though the tests run as root on CI: run as a user without
+// privileges, "nobody", who is given the folder and everything in it.
 #pragma once
 
 #include <grp.h>
@@ -12,23 +12,40 @@
 
 namespace testfiles {
 
+struct User {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+};
+
+inline User Nobody() {
+  User user;
+  if (const passwd* p = ::getpwnam("nobody")) user = {p->pw_uid, p->pw_gid};
+  return user;
+}
+
+// Makes the folder and everything in it the user's; false when any of it could not be.
+inline bool GiveTo(const User& user, const std::filesystem::path& folder) {
+  bool given = ::lchown(folder.c_str(), user.uid, user.gid) == 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+    given = ::lchown(entry.path().c_str(), user.uid, user.gid) == 0 && given;
+  return given && !ec;
+}
+
+// Gives up root for the user, for good; false when that failed.
+inline bool Become(const User& user) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+}
+
 // The exit code of check(), run as nobody when this process is root and as this user otherwise;
 // 255 when the child could not become nobody or did not end normally.
 inline int AsNobody(const std::filesystem::path& folder, const std::function<int()>& check) {
   if (::geteuid() != 0) return check();
-  const passwd* nobody = ::getpwnam("nobody");
-  const uid_t uid = nobody ? nobody->pw_uid : 65534;
-  const gid_t gid = nobody ? nobody->pw_gid : 65534;
-  if (::lchown(folder.c_str(), uid, gid) != 0) return 255;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
-    if (::lchown(entry.path().c_str(), uid, gid) != 0) return 255;
+  const User nobody = Nobody();
+  if (!GiveTo(nobody, folder)) return 255;
   const pid_t child = ::fork();
   if (child < 0) return 255;
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(255);
-    ::_exit(check());
-  }
+  if (child == 0) ::_exit(Become(nobody) ? check() : 255);
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
   return WEXITSTATUS(status);

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/as_nobody.h"
 #include "tests/support/built_program.h"
 #include "tests/temp_folder.h"
 
@@ -64,17 +63,8 @@ inline Result RunTrvn(const std::filesystem::path& folder, const std::vector<std
   return result;
 }
 
-// An unprivileged user, for the cases where permissions must count: the tests run as root on CI.
-struct User {
-  uid_t uid = 65534;
-  gid_t gid = 65534;
-};
-
-inline User Nobody() {
-  User user;
-  if (const passwd* p = getpwnam("nobody")) user = {p->pw_uid, p->pw_gid};
-  return user;
-}
+using testfiles::Nobody;
+using testfiles::User;
 
 // Whether the user may pass through every folder above the path.
 inline bool Reaches(const User& user, const std::filesystem::path& path) {
@@ -122,10 +112,7 @@ inline Result RunTrvnAs(const User& user, const std::filesystem::path& folder,
     for (const fs::path& library : LoadedLibraries(TrvnPath()))
       if (!Reaches(user, library)) fs::copy_file(library, own / library.filename());
   }
-  bool owned = lchown(folder.c_str(), user.uid, user.gid) == 0;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    owned = lchown(entry.path().c_str(), user.uid, user.gid) == 0 && owned;
-  if (!owned) {
+  if (!testfiles::GiveTo(user, folder)) {
     result.err = "cannot give " + folder.string() + " to user " + std::to_string(user.uid) + "\n";
     return result;
   }
@@ -152,8 +139,7 @@ inline Result RunTrvnAs(const User& user, const std::filesystem::path& folder,
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0 ||
-        chdir(folder.c_str()) != 0) {
+    if (!testfiles::Become(user) || chdir(folder.c_str()) != 0) {
       [[maybe_unused]] const ssize_t said = write(2, refused.data(), refused.size());
       _exit(126);
     }

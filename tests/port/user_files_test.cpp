@@ -19,7 +19,9 @@ using testfiles::ReadFile;
 using testfiles::TempFolder;
 using testfiles::WriteFile;
 
-enum class Place { kFull, kReadOnly, kFolder };
+// A full disk, a folder the user may not write, a file the user made read-only in a folder
+// they may write, a folder where the file should be.
+enum class Place { kFull, kReadOnly, kReadOnlyFile, kFolder };
 
 // Writes beyond this many bytes fail, as on a full disk (the EEPROM file is 128 bytes).
 constexpr rlim_t kRoom = 100;
@@ -51,6 +53,7 @@ std::string Said(const std::string& name, Place place) {
     case Place::kFull:
       return "cannot write " + path + ": File too large\n";
     case Place::kReadOnly:
+    case Place::kReadOnlyFile:
       return "cannot write " + path + ": Permission denied\n";
     case Place::kFolder:
       if (name == "eeprom.bin")
@@ -96,7 +99,7 @@ class UserFiles : public ::testing::Test {
 TEST_F(UserFiles, AFileThatCannotBeWrittenIsSaidKeptAndEndsTheRunWith1) {
   const bool root = geteuid() == 0;
   for (const UserFile& file : TheUserFiles()) {
-    for (Place place : {Place::kFull, Place::kReadOnly, Place::kFolder}) {
+    for (Place place : {Place::kFull, Place::kReadOnly, Place::kReadOnlyFile, Place::kFolder}) {
       SCOPED_TRACE(std::string(file.name) + " in place " + std::to_string(int(place)));
       const fs::path data = folder_ / "data";
       fs::remove_all(data);
@@ -106,10 +109,13 @@ TEST_F(UserFiles, AFileThatCannotBeWrittenIsSaidKeptAndEndsTheRunWith1) {
       else WriteFile(path, file.old);
       if (place == Place::kReadOnly)
         fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+      if (place == Place::kReadOnlyFile)
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      const bool permissions = place == Place::kReadOnly || place == Place::kReadOnlyFile;
 
-      runprogram::Result r = place == Place::kFull               ? GoOnAFullDisk(file.args)
-                             : place == Place::kReadOnly && root ? GoAsNobody(file.args)
-                                                                 : Go(file.args);
+      runprogram::Result r = place == Place::kFull   ? GoOnAFullDisk(file.args)
+                             : permissions && root ? GoAsNobody(file.args)
+                                                   : Go(file.args);
       fs::permissions(data, fs::perms::owner_all);
 
       EXPECT_EQ(r.code, 1);
@@ -196,8 +202,6 @@ TEST_F(UserFiles, AFeatureThatLosesNothingLeavesTheExitCodeAlone) {
   }
 }
 
-}  // namespace
-
 // Another of the user's files given as the settings file is neither taken nor written over.
 TEST_F(UserFiles, AFileThatIsNotTextIsNeverTakenAsTheSettingsFile) {
   const std::pair<const char*, std::string> cases[] = {
@@ -233,3 +237,5 @@ TEST_F(UserFiles, NamesNearTheLongestAreSaved) {
   EXPECT_NE(ReadFile(folder_ / settings).find("survival_best=5"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data"), {}), 3);
 }
+
+}  // namespace
