@@ -109,6 +109,12 @@ void App::reload_files() {
 
 bool App::play() {
   message.clear();
+  // The set shown is the one started: stored again when the file in memory names another
+  // (read again from disk, or left as the disk had it by a failed save).
+  if (description.uses_game_file) {
+    message = launcher::set_game_file(description, launcher_ini, game_file);
+    if (!message.empty()) return false;
+  }
   std::filesystem::path data = data_path;
   message = launcher::make_start_folders(data, description.keeps_saves);
   if (!message.empty()) return false;
