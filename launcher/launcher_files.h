@@ -73,9 +73,9 @@ std::string set_muted(recomp::Ini& launcher_ini, bool on);
 
 // The stored game file under section "game" and the description's key.
 std::string game_file(const Description& description, const recomp::Ini& launcher_ini);
-// Stores the path and saves launcher.ini; the path stored already needs no save. Unless it
-// answers "", the stored path stays as it was: kPathNotKept for a path the file would not give
-// back unchanged, else the save's problem.
+// Stores the path and saves launcher.ini; the path stored already needs no save. Any answer
+// but "" leaves the path unstored: kPathNotKept for a path the file would not give back
+// unchanged, or the save's problem (the file in memory is then as the disk has it).
 inline constexpr const char* kPathNotKept =
     "That path can't be kept: it holds a line break, a blank at one end or a character that "
     "isn't text.";

@@ -109,8 +109,8 @@ void App::reload_files() {
 
 bool App::play() {
   message.clear();
-  // The set shown is the one started: stored again when the file in memory names another
-  // (read again from disk, or left as the disk had it by a failed save).
+  // The set shown is the one started. launcher.ini in memory may name another (read again
+  // after a game, or as the disk has it after a failed save): the shown one is stored first.
   if (description.uses_game_file) {
     message = launcher::set_game_file(description, launcher_ini, game_file);
     if (!message.empty()) return false;

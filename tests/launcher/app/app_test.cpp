@@ -482,8 +482,7 @@ TEST_F(AppTest, AChoiceThatCannotBeSavedIsRefusedAndTheStoredOneStaysShown) {
   description_.find_game_file = FindNothing;
   ArgumentsWriter game;
   Store("launcher.ini", "game", "rom", "/first/good");
-  // launcher.ini is read but can no longer be replaced: a folder stands in the way of the
-  // temporary file and the lock.
+  // launcher.ini was read, but now a folder stands at its path and nothing can be saved there.
   auto app = Make();
   ASSERT_EQ(app->game_file, "/first/good");
   fs::remove(home_ / "launcher.ini");
