@@ -236,11 +236,9 @@ TEST(GameFile, ThePathStoredAlreadyNeedsNoWrite) {
   const launcher::Description& d = launcher::describe();
   TempFolder folder;
   WriteFile(folder / "launcher.ini", "[game]\nrom=/roms/trvnu.zip\n");
-  // Root writes anywhere: the child becomes an unprivileged user, for whom the folder is
-  // read-only.
-  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
   auto run = [&] {
     Ini launcher_ini(folder / "launcher.ini");
     launcher_ini.load();
@@ -250,24 +248,27 @@ TEST(GameFile, ThePathStoredAlreadyNeedsNoWrite) {
     if (launcher::game_file(d, launcher_ini) != "/roms/trvnu.zip") return 3;
     return 0;
   };
+  int result = 0;
   if (geteuid() != 0) {
-    if (access(folder.path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder is writable";
-    EXPECT_EQ(run(), 0);
-    return;
+    result = run();
+  } else {
+    // Root writes anywhere: the check runs in a child that has become an unprivileged user.
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
+      _exit(run());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
   }
-  const passwd* nobody = getpwnam("nobody");
-  const uid_t uid = nobody ? nobody->pw_uid : 65534;
-  const gid_t gid = nobody ? nobody->pw_gid : 65534;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
-    _exit(run());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0)
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  EXPECT_EQ(result, 0)
       << "1 the stored path refused, 2 another path taken, 3 memory changed, 4 no user";
   EXPECT_EQ(ReadFile(folder / "launcher.ini"), "[game]\nrom=/roms/trvnu.zip\n");
 }
