@@ -163,6 +163,13 @@ std::string game_file(const Description& description, const recomp::Ini& launche
 
 std::string set_game_file(const Description& description, recomp::Ini& launcher_ini,
                           const std::string& path) {
+  if (game_file(description, launcher_ini) == path) return "";
+  // Play starts the path the file gives back, so one it would not give back unchanged (the
+  // file refuses it, or trims its blanks) is not taken.
+  recomp::Ini trial("");
+  if (!trial.set("game", description.game_file_key, path) ||
+      game_file(description, trial) != path)
+    return kPathNotKept;
   launcher_ini.set("game", description.game_file_key, path);
   return save_changes(launcher_ini);
 }

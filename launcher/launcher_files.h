@@ -73,8 +73,14 @@ std::string set_toggle(const Description& description, recomp::Ini& launcher_ini
 bool muted(const recomp::Ini& launcher_ini);
 std::string set_muted(recomp::Ini& launcher_ini, bool on);
 
-// The stored game file under section "game" and the description's key; set_game_file saves.
+// The stored game file under section "game" and the description's key.
 std::string game_file(const Description& description, const recomp::Ini& launcher_ini);
+// Stores the path and saves launcher.ini; the path stored already needs no save. Any answer
+// but "" leaves the path unstored: kPathNotKept for a path the file would not give back
+// unchanged, or the save's problem (the file in memory is then as the disk has it).
+inline constexpr const char* kPathNotKept =
+    "That path can't be kept: it holds a line break, a blank at one end or a character that "
+    "isn't text.";
 std::string set_game_file(const Description& description, recomp::Ini& launcher_ini,
                           const std::string& path);
 

@@ -109,6 +109,12 @@ void App::reload_files() {
 
 bool App::play() {
   message.clear();
+  // The set shown is the one started. launcher.ini in memory may name another (read again
+  // after a game, or as the disk has it after a failed save): the shown one is stored first.
+  if (description.uses_game_file) {
+    message = launcher::set_game_file(description, launcher_ini, game_file);
+    if (!message.empty()) return false;
+  }
   std::filesystem::path data = data_path;
   message = launcher::make_start_folders(data, description.keeps_saves);
   if (!message.empty()) return false;

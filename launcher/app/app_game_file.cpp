@@ -21,8 +21,15 @@ void App::use_game_file(const std::string& path) {
     return;
   }
   if (check_thread.joinable()) check_thread.join();
+  // Play starts what launcher.ini holds, so a path that is not stored is not shown either.
+  if (std::string problem = launcher::set_game_file(description, launcher_ini, path);
+      !problem.empty()) {
+    message = std::move(problem);
+    return;
+  }
+  message.clear();
+  save_message.clear();
   game_file = path;
-  save_message = launcher::set_game_file(description, launcher_ini, path);
   if (description.check_on_worker) {
     checking = true;
     check_thread = std::thread(check_worker_main, this, path);

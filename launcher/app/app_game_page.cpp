@@ -123,10 +123,11 @@ void App::game_page(float width) {
     }
   }
 
+  // A refused choice is said even when the missing program comes first.
   const std::string problem =
       launcher::page_problems({launcher::start_problem(program_found, message, running,
                                                        process.exit_code.load()),
-                               save_message, folder_message, features_message});
+                               message, save_message, folder_message, features_message});
   if (!problem.empty()) {
     ui::gap(10);
     ui::text(problem.c_str(), ui::Font::Regular, 12.5f, colours[ui::kError], width);

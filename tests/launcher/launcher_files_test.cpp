@@ -2,7 +2,10 @@
 
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -205,6 +208,92 @@ TEST(MuteAndGameFile, ReadAndSaved) {
   launcher::set_game_file(launcher::describe(), files.launcher_ini, "/roms/trvnu.zip");
   EXPECT_EQ(files.Launcher(), "[audio]\nmuted=1\n\n[game]\nrom=/roms/trvnu.zip\n");
   EXPECT_EQ(launcher::game_file(launcher::describe(), files.launcher_ini), "/roms/trvnu.zip");
+}
+
+// A path launcher.ini cannot give back unchanged is refused, and the stored one stays, in
+// memory and on disk; a path it keeps is stored and read back the same after a restart.
+TEST(GameFile, APathThatCannotBeKeptIsRefusedAndTheStoredOneStays) {
+  const launcher::Description& d = launcher::describe();
+  const std::string kept = "[game]\nrom=/roms/trvnu.zip\n";
+  const std::string refused =
+      "That path can't be kept: it holds a line break, a blank at one end or a character that "
+      "isn't text.";
+  for (const char* path : {"/roms/new\nline.zip", "/roms/return\r.zip", "\n", "/roms/other.zip ",
+                           "/roms/other.zip\t", " /roms/other.zip"}) {
+    SCOPED_TRACE(path);
+    Files files(kept, "");
+    EXPECT_EQ(launcher::set_game_file(d, files.launcher_ini, path), refused);
+    EXPECT_EQ(launcher::game_file(d, files.launcher_ini), "/roms/trvnu.zip");
+    EXPECT_EQ(files.Launcher(), kept);
+  }
+  for (const char* path : {"/my roms/tab\tinside.zip", "/roms/caf\xc3\xa9.zip"}) {
+    SCOPED_TRACE(path);
+    Files files(kept, "");
+    EXPECT_EQ(launcher::set_game_file(d, files.launcher_ini, path), "");
+    EXPECT_EQ(launcher::game_file(d, files.launcher_ini), path);
+    EXPECT_EQ(files.Launcher(), std::string("[game]\nrom=") + path + "\n");
+  }
+  // Whatever else the file refuses is refused the same way.
+  const std::string others[] = {std::string("/roms/nul\0.zip", 14), "/roms/bell\a.zip",
+                                "/roms/\xff\xfe.zip"};
+  for (const std::string& path : others) {
+    SCOPED_TRACE(path);
+    Files files(kept, "");
+    const std::string problem = launcher::set_game_file(d, files.launcher_ini, path);
+    const std::string stored = launcher::game_file(d, files.launcher_ini);
+    if (problem.empty()) {
+      EXPECT_EQ(stored, path);
+    } else {
+      EXPECT_EQ(problem, refused);
+      EXPECT_EQ(stored, "/roms/trvnu.zip");
+    }
+    Ini again(files.folder / "launcher.ini");
+    again.load();
+    EXPECT_EQ(launcher::game_file(d, again), stored);
+  }
+}
+
+// Choosing the path that is stored already writes nothing, so it stays usable where
+// launcher.ini cannot be written; another path is refused there with the reason.
+TEST(GameFile, ThePathStoredAlreadyNeedsNoWrite) {
+  const launcher::Description& d = launcher::describe();
+  TempFolder folder;
+  WriteFile(folder / "launcher.ini", "[game]\nrom=/roms/trvnu.zip\n");
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  auto run = [&] {
+    Ini launcher_ini(folder / "launcher.ini");
+    launcher_ini.load();
+    if (launcher::set_game_file(d, launcher_ini, "/roms/trvnu.zip") != "") return 1;
+    if (launcher::set_game_file(d, launcher_ini, "/roms/other.zip").rfind("Not saved: ", 0) != 0)
+      return 2;
+    if (launcher::game_file(d, launcher_ini) != "/roms/trvnu.zip") return 3;
+    return 0;
+  };
+  int result = 0;
+  if (geteuid() != 0) {
+    result = run();
+  } else {
+    // Root writes anywhere: the check runs in a child that has become an unprivileged user.
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
+      _exit(run());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
+  }
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  EXPECT_EQ(result, 0)
+      << "1 the stored path refused, 2 another path taken, 3 memory changed, 4 no user";
+  EXPECT_EQ(ReadFile(folder / "launcher.ini"), "[game]\nrom=/roms/trvnu.zip\n");
 }
 
 // The bindings as App holds them, starting from the defaults.

@@ -182,6 +182,31 @@ TEST_F(GamePageTest, GamepadGoesUpAndDownAndChoosesAFile) {
   EXPECT_EQ(app_->launcher_ini.get("game", "rom"), Folder("roms") + "/trvnu.zip");
 }
 
+// A set whose path the launcher cannot keep is refused with a message on the page, whether or
+// not the game program is there, and the set shown with its mark stays the stored one.
+TEST_F(GamePageTest, ASetWhosePathCannotBeKeptIsRefusedWithAMessage) {
+  const std::string kept = Folder("roms") + "/trvnu.zip";
+  const std::string odd = Folder("roms") + "/new\nline.zip";
+  testfiles::WriteFile(odd, "x");
+  app_->use_game_file(kept);
+  for (bool program : {true, false}) {
+    SCOPED_TRACE(program);
+    testfiles::TempFolder beside;
+    if (program) testfiles::WriteFile(beside / "trvn", "");
+    app_->launcher_path = beside.path().string();
+    {
+      std::lock_guard<std::mutex> lock(app_->mutex);
+      app_->chosen_path = odd;  // as the dialog hands it over
+    }
+    const std::string shown = AppFrameText(*app_);
+    EXPECT_NE(shown.find(launcher::kPathNotKept), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kept), std::string::npos) << shown;
+    EXPECT_EQ(app_->game_file, kept);
+    EXPECT_EQ(app_->game_file_status, 0);
+    EXPECT_EQ(app_->launcher_ini.get("game", "rom"), kept);
+  }
+}
+
 TEST_F(GamePageTest, EscapeOrRightFaceButtonClosesWithoutChoosing) {
   for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
     app_->game_file = Folder("roms") + "/trvnu.zip";

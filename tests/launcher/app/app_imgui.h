@@ -3,6 +3,9 @@
 #pragma once
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
 
 #include "launcher/app/app.h"
 #include "launcher/ui/ui.h"
@@ -29,4 +32,17 @@ inline void AppFrame(App& app) {
   ImGui::NewFrame();
   app.frame();
   ImGui::Render();
+}
+
+// One frame of the App, with the texts it drew in the order drawn.
+inline std::string AppFrameText(App& app) {
+  ImGui::GetIO().DeltaTime = 1.0f / 60;
+  ui::begin_frame(1.0f / 60);
+  ImGui::NewFrame();
+  ImGui::LogToBuffer();
+  app.frame();
+  std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+  ImGui::LogFinish();
+  ImGui::Render();
+  return text;
 }

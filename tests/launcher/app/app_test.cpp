@@ -432,6 +432,87 @@ TEST_F(AppTest, AStoredPathLongerThanThePlatformAllowsIsNotUsed) {
   EXPECT_EQ(app->game_file, long_path.substr(1));
 }
 
+// A stand-in game program in its own launcher folder that writes its arguments, joined by "|",
+// into arguments.txt in the data folder and ends.
+struct ArgumentsWriter {
+  testfiles::TempFolder beside;
+  ArgumentsWriter() {
+    testfiles::WriteFile(beside / "trvn", "#!/bin/sh\nprintf '%s|' \"$@\" > arguments.txt\n");
+    fs::permissions(beside / "trvn", fs::perms::owner_all);
+  }
+  // Starts it from the app and waits for its end; the arguments it was given.
+  std::string Play(App& app, const fs::path& home) {
+    app.launcher_path = beside.path().string();
+    fs::remove(home / "arguments.txt");
+    if (!app.play()) return "not started: " + app.message;
+    for (int i = 0; i < 20000 && app.process.running; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return testfiles::ReadFile(home / "arguments.txt");
+  }
+};
+
+TEST_F(AppTest, APathThatCannotBeKeptIsRefusedAndPlayStartsTheSetShown) {
+  description_.check = SlowCheck;
+  description_.find_game_file = FindNothing;
+  ArgumentsWriter game;
+  auto app = Make();
+  // Nothing chosen yet: none stays shown.
+  app->use_game_file("/new\nline/good");
+  EXPECT_EQ(app->game_file, "");
+  EXPECT_EQ(app->game_file_status, 2);
+  EXPECT_EQ(app->message, launcher::kPathNotKept);
+  EXPECT_EQ(Stored("launcher.ini", "game", "rom"), "");
+
+  app->use_game_file("/first/good");
+  EXPECT_EQ(app->message, "");  // a chosen path ends the refusal's line
+  for (const char* path : {"/second\nline/good", "/second\rline/good", "/second/good "}) {
+    SCOPED_TRACE(path);
+    app->use_game_file(path);
+    EXPECT_EQ(app->message, launcher::kPathNotKept);
+    EXPECT_EQ(app->game_file, "/first/good");
+    EXPECT_EQ(app->game_file_status, 0);
+    EXPECT_EQ(Stored("launcher.ini", "game", "rom"), "/first/good");
+    const std::string arguments = game.Play(*app, home_.path());
+    EXPECT_EQ(arguments.rfind("--rom|/first/good|", 0), 0u) << arguments;
+  }
+}
+
+TEST_F(AppTest, AChoiceThatCannotBeSavedIsRefusedAndTheStoredOneStaysShown) {
+  description_.check = SlowCheck;
+  description_.find_game_file = FindNothing;
+  ArgumentsWriter game;
+  Store("launcher.ini", "game", "rom", "/first/good");
+  // launcher.ini was read, but now a folder stands at its path and nothing can be saved there.
+  auto app = Make();
+  ASSERT_EQ(app->game_file, "/first/good");
+  fs::remove(home_ / "launcher.ini");
+  fs::create_directory(home_ / "launcher.ini");
+  app->use_game_file("/second/good");
+  const std::string not_saved = app->message;
+  EXPECT_EQ(not_saved.rfind("Not saved: ", 0), 0u) << not_saved;
+  EXPECT_EQ(app->game_file, "/first/good");
+  // Play starts the set shown only once it is stored.
+  EXPECT_EQ(game.Play(*app, home_.path()), "not started: " + not_saved);
+  fs::remove(home_ / "launcher.ini");
+  const std::string arguments = game.Play(*app, home_.path());
+  EXPECT_EQ(arguments.rfind("--rom|/first/good|", 0), 0u) << arguments;
+  EXPECT_EQ(Stored("launcher.ini", "game", "rom"), "/first/good");
+}
+
+TEST_F(AppTest, ASetStoredByAnotherLauncherMeanwhileIsNotStartedInPlaceOfTheOneShown) {
+  description_.check = SlowCheck;
+  description_.find_game_file = FindNothing;
+  ArgumentsWriter game;
+  Store("launcher.ini", "game", "rom", "/first/good");
+  auto app = Make();
+  Store("launcher.ini", "game", "rom", "/other/good");
+  app->reload_files();  // as when a game has ended
+  ASSERT_EQ(app->game_file, "/first/good");
+  const std::string arguments = game.Play(*app, home_.path());
+  EXPECT_EQ(arguments.rfind("--rom|/first/good|", 0), 0u) << arguments;
+  EXPECT_EQ(Stored("launcher.ini", "game", "rom"), "/first/good");
+}
+
 TEST_F(AppTest, ARunningGameAloneNeedsNoFrames) {
   auto app = Make();
   EXPECT_FALSE(app->needs_frames());
