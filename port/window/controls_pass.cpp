@@ -1,5 +1,8 @@
 #include "port/window/controls_pass.h"
 
+#include <cstdio>
+#include <string>
+
 #include "port/port.h"
 
 namespace port {
@@ -16,6 +19,14 @@ void ToggleMenu(Port& port, MenuScreen& screen) {
 
 void TestSwitchKey(Port& port) {
   if (!port.InputReplayed()) port.test_held = !port.test_held;
+}
+
+void StateKey(Port& port, bool save) {
+  int slot = port.menu.Slot();
+  std::string message;
+  bool ok = save ? port.SaveState(port.StatePath(slot), message)
+                 : port.LoadState(port.StatePath(slot), message);
+  if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
 }
 
 void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,
