@@ -350,8 +350,12 @@ void Port::MenuAct(Menu::Action action) {
     case Menu::Action::None:
       return;
     case Menu::Action::SaveState:
-      if (SaveState(StatePath(menu.Slot()), message)) menu.Close();
-      else menu.SetMessage(message);
+      if (SaveState(StatePath(menu.Slot()), message)) {
+        menu.Close();
+      } else {
+        menu.SetMessage(message);
+        SayNotSaved(message);
+      }
       return;
     case Menu::Action::LoadState:
       if (LoadState(StatePath(menu.Slot()), message)) menu.Close();

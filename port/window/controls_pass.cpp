@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 
 namespace port {
@@ -24,9 +25,12 @@ void TestSwitchKey(Port& port) {
 void StateKey(Port& port, bool save) {
   int slot = port.menu.Slot();
   std::string message;
-  bool ok = save ? port.SaveState(port.StatePath(slot), message)
-                 : port.LoadState(port.StatePath(slot), message);
-  if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
+  std::string said = "state " + std::to_string(slot) + ": ";
+  if (save) {
+    if (!port.SaveState(port.StatePath(slot), message)) SayNotSaved(said + message);
+  } else if (!port.LoadState(port.StatePath(slot), message)) {
+    std::fprintf(stderr, "%s%s\n", said.c_str(), message.c_str());
+  }
 }
 
 void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,
