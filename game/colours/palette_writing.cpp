@@ -125,7 +125,10 @@ void WriteOriginals(Machine&) {
     if (!WriteWholeFile(original / (std::string(c.name) + ".txt"), text, why) && failed.empty())
       failed = why;
   }
-  if (!failed.empty()) return SayNotSaved("custom colours: " + failed);
+  if (!failed.empty()) {
+    SayNotSaved("custom colours: " + failed);
+    return;
+  }
   std::fprintf(stderr, "custom colours: the game's colours written to %s\n", original.c_str());
 }
 
