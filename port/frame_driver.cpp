@@ -14,6 +14,7 @@
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_memory.h"
 #include "port/registry/game_registry.h"
+#include "port/stop_signals.h"
 #include "runtime/board/machine.h"
 #include "shared/output_files.h"
 
@@ -129,7 +130,7 @@ bool Port::Tick() {
   ticks++;
   auto limitReached = [&] { return options.frame_limit != 0 && frame >= options.frame_limit; };
   if (velcor::FastForward()) {
-    for (int i = 0; i < 120 && velcor::FastForward() && !limitReached(); i++) {
+    for (int i = 0; i < 120 && velcor::FastForward() && !limitReached() && !StopAsked(); i++) {
       RunFrame();
       machine->samples.clear();
     }
@@ -350,8 +351,12 @@ void Port::MenuAct(Menu::Action action) {
     case Menu::Action::None:
       return;
     case Menu::Action::SaveState:
-      if (SaveState(StatePath(menu.Slot()), message)) menu.Close();
-      else menu.SetMessage(message);
+      if (SaveState(StatePath(menu.Slot()), message)) {
+        menu.Close();
+      } else {
+        menu.SetMessage(message);
+        SayNotSaved(message);
+      }
       return;
     case Menu::Action::LoadState:
       if (LoadState(StatePath(menu.Slot()), message)) menu.Close();

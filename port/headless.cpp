@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "port/outputs/files.h"
+#include "port/stop_signals.h"
 #include "runtime/board/machine.h"
 
 namespace port {
@@ -19,8 +20,9 @@ int RunHeadless(Port& p) {
         if (dump) sound.insert(sound.end(), samples.begin(), samples.end());
         samples.clear();
       }
-      // Stopped with nothing left to start it again ends the run as the frame limit would.
-      if (p.quit || p.Stuck()) break;
+      // Stopped with nothing left to start it again ends the run as the frame limit would, and
+      // so does a signal to stop.
+      if (p.quit || p.Stuck() || StopAsked()) break;
     }
   }
   int code = 0;

@@ -10,6 +10,7 @@
 #include "port/port.h"
 #include "port/registry/game_registry.h"
 #include "port/registry/port_features.h"
+#include "port/stop_signals.h"
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch/hooks.h"
 #include "shared/feature_list.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto start = std::chrono::steady_clock::now();
+  port::CatchStopSignals();
 
   int code;
   if (run.options.headless) {

@@ -10,6 +10,7 @@
 #include "game/colours/editor_state.h"
 #include "game/colours/palette_files.h"
 #include "port/registry/feature_values.h"
+#include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
 
 namespace velcor::colours {
@@ -140,9 +141,16 @@ void SavePending() {
   EditorState& e = Editor();
   if (e.save_in < 0 || e.character < 0) return;
   e.save_in = -1;
-  if (SaveColours(e.character)) Say("Saved " + Name(e.character));
-  else if (FileLeftAlone(e.character)) Say(Name(e.character) + " not saved");
-  else Say("Not saved: no folder");
+  std::string why;
+  if (SaveColours(e.character, why)) {
+    Say("Saved " + Name(e.character));
+  } else if (FileLeftAlone(e.character)) {
+    Say(Name(e.character) + " not saved");
+    MarkNotSaved();  // why was said when the file was read
+  } else {
+    Say("Not saved: no folder");
+    if (!why.empty()) SayNotSaved("custom colours: " + why);
+  }
 }
 
 const char* EditorAnimation() { return Editor().running ? kAnimationKey : nullptr; }

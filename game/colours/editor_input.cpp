@@ -8,6 +8,7 @@
 #include "game/colours/saved_sets.h"
 #include "game/player_input.h"
 #include "port/registry/feature_values.h"
+#include "port/registry/frontend_services.h"
 #include "runtime/board/machine.h"
 
 namespace velcor::colours {
@@ -91,11 +92,12 @@ void StepChannel(int shift, int step) {
 }
 
 void SaveAsSet() {
-  std::string name;
-  if (SaveSet(Editor().character, Editor().set, name)) {
+  std::string name, why;
+  if (SaveSet(Editor().character, Editor().set, name, why)) {
     Say("Saved as " + ShortSetName(name, 12));
   } else {
     Say("Not saved: no folder");
+    if (!why.empty()) SayNotSaved("custom colours: " + why);
   }
 }
 

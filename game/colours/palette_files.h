@@ -32,7 +32,9 @@ bool LeftAlone(const std::string& path);
 // Writes the character's file from the colours now in the program image; a character with
 // only the game's colours has none. False when nothing could be written, or when the last load
 // left the character's file alone (too large, not a file, unreadable): that one is never
-// replaced.
+// replaced. Why is filled when the file could not be written or deleted; it stays empty when
+// there was nowhere to save (no palettes folder) or the file was left alone.
+bool SaveColours(int character, std::string& why);
 bool SaveColours(int character);
 // Whether the last load left the character's file alone.
 bool FileLeftAlone(int character);

@@ -101,8 +101,7 @@ FileRead ReadWholeFile(const fs::path& path, uintmax_t limit, std::string& bytes
   return FileRead::kRead;
 }
 
-bool WriteWholeFile(const fs::path& path, const std::string& text) {
-  std::string message;
+bool WriteWholeFile(const fs::path& path, const std::string& text, std::string& message) {
   return recomp::ReplaceFile(path, text, message);
 }
 

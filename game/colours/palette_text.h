@@ -35,8 +35,10 @@ enum class FileRead {
 // error and left unread.
 FileRead ReadWholeFile(const std::filesystem::path& path, uintmax_t limit, std::string& bytes);
 
-// Replaces the file with text through a temporary file; false when anything failed.
-bool WriteWholeFile(const std::filesystem::path& path, const std::string& text);
+// Replaces the file with text through a temporary file; false with "cannot write ", the path
+// and why when anything failed.
+bool WriteWholeFile(const std::filesystem::path& path, const std::string& text,
+                    std::string& message);
 
 // Makes a folder with any missing parents; a failure shows later, when its files are written.
 void MakeFolder(const std::filesystem::path& folder);

@@ -4,6 +4,7 @@
 #include "game/colours/description.h"
 #include "game/colours/palette_files.h"
 #include "game/colours/palette_text.h"
+#include "port/registry/frontend_services.h"
 
 namespace velcor::colours {
 
@@ -50,6 +51,12 @@ bool FileLeftAlone(int character) {
 }
 
 bool SaveColours(int character) {
+  std::string why;
+  return SaveColours(character, why);
+}
+
+bool SaveColours(int character, std::string& why) {
+  why.clear();
   const Character* c = FindCharacter(character);
   const std::string folder = PalettesFolder();
   // With the image refused there are no game's colours to tell edits from: the user's file
@@ -76,7 +83,10 @@ bool SaveColours(int character) {
   if (body.empty()) {
     std::error_code error;
     fs::remove(path, error);
-    return !error;
+    // With no folder there, there is no file either.
+    if (!error || error == std::errc::not_a_directory) return true;
+    why = "cannot delete " + path.string() + ": " + error.message();
+    return false;
   }
 
   MakeFolder(folder);
@@ -85,7 +95,7 @@ bool SaveColours(int character) {
                            "not the game's;\n"
                            "# a line that is - is the game's). The format is in palettes/original, \"" +
                            kWriteOriginalsLabel + "\".\n" + body;
-  return WriteWholeFile(path, text);
+  return WriteWholeFile(path, text, why);
 }
 
 void WriteOriginals(Machine&) {
@@ -99,6 +109,7 @@ void WriteOriginals(Machine&) {
   MakeFolder(original);
 
   const Description& d = TheDescription();
+  std::string failed;  // why the first file that could not be written was not
   for (const Character& c : d.characters) {
     std::string text = std::string("# ") + c.name;
     if (c.other_name) text += std::string(" (") + c.other_name + ")";
@@ -110,7 +121,13 @@ void WriteOriginals(Machine&) {
         text += LineWords([&](int k) { return GameColour(c.id, int(s), line, k); });
       }
     }
-    WriteWholeFile(original / (std::string(c.name) + ".txt"), text);
+    std::string why;
+    if (!WriteWholeFile(original / (std::string(c.name) + ".txt"), text, why) && failed.empty())
+      failed = why;
+  }
+  if (!failed.empty()) {
+    SayNotSaved("custom colours: " + failed);
+    return;
   }
   std::fprintf(stderr, "custom colours: the game's colours written to %s\n", original.c_str());
 }

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "game/colours/description.h"
@@ -52,7 +53,9 @@ bool PlaceNew(const fs::path& temporary, const fs::path& target, bool& taken) {
   if (fd < 0) return (taken = errno == EEXIST, false);
   ::close(fd);
   if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  const int error = errno;
   ::unlink(target.c_str());
+  errno = error;
   return false;
 }
 
@@ -106,6 +109,12 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 }
 
 bool SaveSet(int character, int set, std::string& name) {
+  std::string why;
+  return SaveSet(character, set, name, why);
+}
+
+bool SaveSet(int character, int set, std::string& name, std::string& why) {
+  why.clear();
   const std::string folder = LibraryFolder(character);
   const Description& d = TheDescription();
   if (folder.empty() || set < 0 || size_t(set) >= d.set_names.size()) return false;
@@ -126,15 +135,22 @@ bool SaveSet(int character, int set, std::string& name) {
   }
 
   const fs::path temporary = fs::path(folder) / (".saving-" + std::to_string(::getpid()));
-  if (!WriteWholeFile(temporary, text)) return false;
-  bool placed = false;
-  for (int n = 1; n <= kMostSavedSets && !placed; ++n) {
+  const std::string failed = "cannot save a set in " + folder + ": ";
+  std::string message;
+  if (!WriteWholeFile(temporary, text, message)) {
+    // The reason, without the temporary file's name.
+    const std::string written = "cannot write " + temporary.string() + ": ";
+    why = failed + (message.rfind(written, 0) == 0 ? message.substr(written.size()) : message);
+    return false;
+  }
+  bool placed = false, taken = true;
+  for (int n = 1; n <= kMostSavedSets && !placed && taken; ++n) {
     const std::string candidate = who + " " + std::to_string(n);
-    bool taken = false;
     placed = PlaceNew(temporary, SetFile(folder, candidate), taken);
     if (placed) name = candidate;
-    if (!placed && !taken) break;
+    else if (!taken) why = failed + std::strerror(errno);
   }
+  if (!placed && taken) why = failed + std::to_string(kMostSavedSets) + " sets are there already";
   ::unlink(temporary.c_str());
   return placed;
 }

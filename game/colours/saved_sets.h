@@ -15,7 +15,9 @@ std::string LibraryFolder(int character);
 std::vector<std::string> SavedSets(int character);
 
 // Writes the set's colours as a new saved set, named after the character and the first free
-// number; gives its name back.
+// number; gives its name back. Why is filled when the file could not be written; it stays empty
+// when there is no library folder.
+bool SaveSet(int character, int set, std::string& name, std::string& why);
 bool SaveSet(int character, int set, std::string& name);
 
 // Reads a saved set's colour lines over lines (at most 8 of 16 colours); entries the file

@@ -28,4 +28,6 @@ void MarkNotSaved() { State().any = true; }
 
 bool SomethingNotSaved() { return State().any; }
 
+void ForgetNotSaved() { State() = NotSaved{}; }
+
 }  // namespace port

@@ -12,5 +12,7 @@ void SayNotSaved(const std::string& line);
 void MarkNotSaved();
 // Whether anything of the user's was not saved in this run.
 bool SomethingNotSaved();
+// Forgets what was said and marked, for tests that make several runs in one process.
+void ForgetNotSaved();
 
 }  // namespace port

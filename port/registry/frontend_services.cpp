@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "port/outputs/not_saved.h"
+
 namespace velcor {
 
 namespace {
@@ -57,5 +59,9 @@ void SetBoxes(std::vector<HudBox> boxes) { Replace(State().boxes, std::move(boxe
 const std::vector<HudLine>& Hud() { return State().lines; }
 const std::vector<HudBox>& Boxes() { return State().boxes; }
 uint64_t HudSerial() { return State().serial; }
+
+void SayNotSaved(const std::string& line) { port::SayNotSaved(line); }
+
+void MarkNotSaved() { port::MarkNotSaved(); }
 
 }  // namespace velcor

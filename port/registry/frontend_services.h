@@ -1,5 +1,5 @@
-// What the game layer asks of the frontend: fast-forward, slow motion, the running-ahead flag
-// and the texts and boxes drawn over the picture.
+// What the game layer asks of the frontend: fast-forward, slow motion, the running-ahead flag,
+// the texts and boxes drawn over the picture, and the user's files it could not save.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +44,11 @@ const std::vector<HudLine>& Hud();
 const std::vector<HudBox>& Boxes();
 // Goes up by one at every change of either list.
 uint64_t HudSerial();
+
+// A user's file the game layer could not save: the line goes once to standard error and the run
+// ends with exit code 1.
+void SayNotSaved(const std::string& line);
+// The same without a word, when why was said before.
+void MarkNotSaved();
 
 }  // namespace velcor

@@ -1,5 +1,9 @@
 #include "port/window/controls_pass.h"
 
+#include <cstdio>
+#include <string>
+
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 
 namespace port {
@@ -16,6 +20,17 @@ void ToggleMenu(Port& port, MenuScreen& screen) {
 
 void TestSwitchKey(Port& port) {
   if (!port.InputReplayed()) port.test_held = !port.test_held;
+}
+
+void StateKey(Port& port, bool save) {
+  int slot = port.menu.Slot();
+  std::string message;
+  std::string said = "state " + std::to_string(slot) + ": ";
+  if (save) {
+    if (!port.SaveState(port.StatePath(slot), message)) SayNotSaved(said + message);
+  } else if (!port.LoadState(port.StatePath(slot), message)) {
+    std::fprintf(stderr, "%s%s\n", said.c_str(), message.c_str());
+  }
 }
 
 void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,

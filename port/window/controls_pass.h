@@ -33,6 +33,10 @@ void ToggleMenu(Port& port, MenuScreen& screen);
 // F2: the test switch held or let go, unless the input is replayed.
 void TestSwitchKey(Port& port);
 
+// F5 (save) and F9 (load): the menu's slot. A save that fails is the user's state not saved
+// (not_saved.h); a load that fails is only said.
+void StateKey(Port& port, bool save);
+
 // While a movie is replayed or made-up input plays, everything but the two input words and the
 // service switch still happens: the words come from the movie or the made-up input.
 void ApplyControls(Port& port, ControlsState& state, MenuScreen& screen,

@@ -2,8 +2,6 @@
 #include "port/window/window_input.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
@@ -16,14 +14,6 @@ static_assert(kPadButtonCount == SDL_GAMEPAD_BUTTON_COUNT);
 static_assert(kPadAxisCount == SDL_GAMEPAD_AXIS_COUNT);
 
 namespace {
-
-void StateKey(Port& port, bool save) {
-  int slot = port.menu.Slot();
-  std::string message;
-  bool ok = save ? port.SaveState(port.StatePath(slot), message)
-                 : port.LoadState(port.StatePath(slot), message);
-  if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
-}
 
 void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
   const Bindings& bindings = LiveBindings();

@@ -15,6 +15,7 @@
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
 #include "port/registry/port_features.h"
+#include "port/stop_signals.h"
 #include "port/window/audio_output.h"
 #include "port/window/pacing.h"
 #include "port/window/picture_fit.h"
@@ -173,7 +174,7 @@ int RunWindowed(Port& port) {
         deadline = step.deadline;
       }
     }
-    if (!input.running) break;
+    if (!input.running || StopAsked()) break;
   }
 
   CloseGamepads(input);

@@ -12,6 +12,7 @@
 
 #include "game/spare_machines.h"
 #include "port/command_line.h"
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/frontend_services.h"
@@ -429,6 +430,39 @@ TEST_F(PortRun, SaveThatCannotWriteSaysSo) {
   std::string path = (folder_ / "no/such/state1.bin").string();
   EXPECT_FALSE(port_.SaveState(path, message));
   EXPECT_EQ(message, "cannot write " + path + ": No such file or directory");
+}
+
+// The menu's Save state onto a slot it cannot write stays open with the reason, says it once on
+// standard error and ends the run with 1; a failed load loses nothing and says only the menu's
+// line.
+TEST_F(PortRun, AMenuSaveThatFailsStaysOpenWithItsMessageAndIsSaid) {
+  Start();
+  port_.RunFrame();
+  port_.options.eeprom_path = (folder_ / "eeprom.bin").string();
+  const std::string slot = (folder_ / "state1.bin").string();
+  std::filesystem::create_directory(slot);
+  const struct {
+    port::Menu::Action action;
+    std::string shown;
+    std::string said;
+  } cases[] = {
+      {port::Menu::Action::SaveState, "cannot write " + slot + ": it is not a regular file",
+       "cannot write " + slot + ": it is not a regular file\n"},
+      {port::Menu::Action::LoadState, "Nothing is kept in slot 1.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    port::ForgetNotSaved();
+    port_.menu.Open(true);
+    ::testing::internal::CaptureStderr();
+    port_.MenuAct(c.action);
+    port_.MenuAct(c.action);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_TRUE(port_.menu.IsOpen());
+    EXPECT_EQ(port_.menu.menu.message, c.shown);
+    EXPECT_EQ(port::SomethingNotSaved(), !c.said.empty());
+  }
+  port::ForgetNotSaved();
 }
 
 TEST_F(PortRun, RunAheadKeepsOnlyTheRealFrame) {

@@ -238,4 +238,39 @@ TEST_F(UserFiles, NamesNearTheLongestAreSaved) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data"), {}), 3);
 }
 
+// Saves the user asks for during the run, onto a place that cannot take them: each is said once
+// on standard error and the run ends with 1.
+TEST_F(UserFiles, ASaveAskedForDuringTheRunThatFailsEndsTheRunWith1) {
+  const struct {
+    const char* what;
+    const char* in_the_way;  // a folder where a file goes, or a file where a folder goes
+    bool folder;
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {"the menu's Save state", "state1.bin", true,
+       {"--eeprom", "data/eeprom.bin", "--frames", "20", "--menu", "10:da"},
+       "cannot write data/state1.bin: it is not a regular file\n"},
+      {"the colour editor's palette file", "palettes", false,
+       {"--settings", "data/settings.ini", "--keys", "30:ccolours_edit,40:ccolours_random",
+        "--frames", "300"},
+       "custom colours: cannot write data/palettes/Character 1.txt: Not a directory\n"},
+      {"the game's colours written out", "palettes", false,
+       {"--settings", "data/settings.ini", "--keys", "30:ccolours_write", "--frames", "40"},
+       "custom colours: cannot write data/palettes/original/Character 1.txt: Not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = folder_ / "data";
+    fs::remove_all(data);
+    fs::create_directory(data);
+    WriteFile(data / "settings.ini", "[features]\n");
+    if (c.folder) fs::create_directory(data / c.in_the_way);
+    else WriteFile(data / c.in_the_way, "");
+    runprogram::Result r = Go(c.args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, c.said);
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "game/colours/palette_text.h"
 #include "game/colours/saved_sets.h"
+#include "port/outputs/not_saved.h"
 #include "port/registry/feature_values.h"
 #include "port/registry/game_registry.h"
 #include "tests/game/colours/editor_fixture.h"
@@ -183,12 +184,17 @@ TEST_F(EditorTest, AFileTheLoadRefusedIsNeverReplaced) {
     ::testing::internal::CaptureStderr();
     LoadPalettes();
     ::testing::internal::GetCapturedStderr();
+    port::ForgetNotSaved();
 
     const uint16_t before = EditedColour();
     Tap({before >> 8 == 15 ? kL : kR});
     const uint16_t after = EditedColour();
     EXPECT_NE(after, before);
+    ::testing::internal::CaptureStderr();
     Run({{0, 44}});
+    // Why was said when the file was read: the run only ends with 1.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(port::SomethingNotSaved());
     EXPECT_EQ(Editor().save_in, -1);
     EXPECT_EQ(Editor().message, "Character 1 not saved");
     EXPECT_EQ(EditedColour(), after);
@@ -362,7 +368,46 @@ TEST_F(EditorTest, SavedSetsAreSavedTriedLoadedAndDeleted) {
   EXPECT_EQ(Editor().message, "Not deleted");
 }
 
+// The character's file and a saved set where the palettes folder is a file: the panel says it
+// as for no folder, and the reason goes once to standard error, ending the run with 1.
+TEST_F(EditorTest, ASaveThatCannotBeWrittenIsSaid) {
+  const std::string palettes = Palettes().string();
+  const struct {
+    const char* what;
+    std::function<void()> save;
+    std::string said;
+  } cases[] = {
+      {"the character's file",
+       [this] {
+         ToRow(kRedRow);
+         Tap({EditedColour() >> 8 == 15 ? kL : kR});
+         Run({{0, 44}});
+       },
+       "custom colours: cannot write " + palettes + "/Character 1.txt: Not a directory\n"},
+      {"a saved set",
+       [this] {
+         ToRow(kSaveSetRow);
+         Tap({kR});
+       },
+       "custom colours: cannot save a set in " + palettes +
+           "/library/Character 1: Not a directory\n"},
+  };
+  fs::remove_all(Palettes());
+  testfiles::WriteFile(Palettes(), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port::ForgetNotSaved();
+    ::testing::internal::CaptureStderr();
+    c.save();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(Editor().message, "Not saved: no folder");
+    EXPECT_TRUE(port::SomethingNotSaved());
+  }
+  port::ForgetNotSaved();
+}
+
 TEST_F(EditorTest, WithoutASettingsFileNothingIsSaved) {
+  port::ForgetNotSaved();
   const bool wasOn = FeatureOn("custom_colours");
   LoadFeatures("", "custom_colours");
   ASSERT_TRUE(wasOn);
@@ -374,6 +419,8 @@ TEST_F(EditorTest, WithoutASettingsFileNothingIsSaved) {
   Run({{0, 44}});
   EXPECT_EQ(Editor().message, "Not saved: no folder");
   EXPECT_EQ(Editor().save_in, -1);
+  // No file was asked for: the run ends as usual.
+  EXPECT_FALSE(port::SomethingNotSaved());
 }
 
 TEST_F(EditorTest, TheSetEditedShowsLiveWithTheChosenColourBlinking) {

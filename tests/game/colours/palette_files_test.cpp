@@ -255,6 +255,12 @@ TEST_F(PaletteFiles, SavingWritesOnlyWhatDiffersAndDeletesAFileOfTheGamesColours
   EXPECT_FALSE(fs::exists(Palettes() / "Character 1.txt"));
   EXPECT_TRUE(SaveColours(0));  // no file to delete is no error
   EXPECT_FALSE(SaveColours(24));
+  // Nor is a palettes folder that is a file, which holds none.
+  fs::remove_all(Palettes());
+  testfiles::WriteFile(Palettes(), "");
+  std::string why;
+  EXPECT_TRUE(SaveColours(0, why));
+  EXPECT_EQ(why, "");
 }
 
 TEST_F(PaletteFiles, TheGamesColoursWrittenOutReadBackAsTheGamesOwn) {

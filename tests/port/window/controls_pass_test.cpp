@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "port/outputs/not_saved.h"
 #include "port/port.h"
 #include "port/registry/frontend_services.h"
 #include "port/registry/game_registry.h"
 #include "tests/port/forget_run.h"
 #include "tests/port/run_program.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -104,6 +107,36 @@ TEST_F(ControlsPass, AMovieOrMadeUpInputKeepsOnlyTheWords) {
   Pass(0, 0, false, true);
   EXPECT_EQ(port_.single_frames, before + 1);
   EXPECT_EQ(port_.input1, 0x1234);
+}
+
+// F5 onto a slot it cannot write is a save that failed: said once, and the run ends with 1. F9
+// from an empty slot loses nothing: said, and the run ends as usual.
+TEST_F(ControlsPass, AStateKeyThatFailsSaysWhy) {
+  testfiles::TempFolder folder;
+  port_.options.eeprom_path = (folder / "eeprom.bin").string();
+  const std::string slot = (folder / "state1.bin").string();
+  const struct {
+    bool save;
+    bool folder_in_the_way;
+    std::string said;
+    bool not_saved;
+  } cases[] = {
+      {true, true, "state 1: cannot write " + slot + ": it is not a regular file\n", true},
+      {false, false, "state 1: cannot read " + slot + "\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.save ? "F5" : "F9");
+    std::filesystem::remove_all(slot);
+    if (c.folder_in_the_way) std::filesystem::create_directory(slot);
+    port::ForgetNotSaved();
+    ::testing::internal::CaptureStderr();
+    port::StateKey(port_, c.save);
+    port::StateKey(port_, c.save);  // the same again is not said twice
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, c.not_saved ? c.said : c.said + c.said);
+    EXPECT_EQ(port::SomethingNotSaved(), c.not_saved);
+  }
+  port::ForgetNotSaved();
 }
 
 }  // namespace
