@@ -189,6 +189,7 @@ bool Ini::save_changes(std::string& message, const std::function<void(Ini&)>& ed
   for (const Change& c : changes) disk.write_line(c.section, c.key, c.value);
   if (edit && !disk.unreadable_) edit(disk);
   const bool saved = disk.write(message);
+  disk.changes_.clear();  // written, or lost with the failed write: never written again
   if (!saved) disk.load();
   *this = std::move(disk);
   return saved;

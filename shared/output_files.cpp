@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The longest file name most file systems take, in bytes.
+constexpr long kLongestName = 255;
+
 // Writes all of bytes to fd, going on after short writes and interruptions.
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -32,11 +35,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string NameBeside(const fs::path& file, std::string_view prefix, std::string_view suffix) {
+  // Some file systems (FAT) count their limit in characters and say more: 255 bytes always fit.
   long most = ::pathconf(file.parent_path().empty() ? "." : file.parent_path().c_str(), _PC_NAME_MAX);
-  if (most <= 0) most = 255;
+  if (most <= 0 || most > kLongestName) most = kLongestName;
   std::string name = file.filename().string();
-  const size_t room = size_t(most) - std::min(size_t(most), prefix.size() + suffix.size());
-  if (name.size() > room) name.resize(room);
+  size_t room = size_t(most) - std::min(size_t(most), prefix.size() + suffix.size());
+  if (name.size() > room) {
+    // Cut at the start of a UTF-8 character, so the name stays text.
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+    name.resize(room);
+  }
   return std::string(prefix) + name + std::string(suffix);
 }
 

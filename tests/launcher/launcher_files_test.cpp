@@ -198,6 +198,27 @@ TEST(Features, AChangeOnPagesReadEarlierKeepsWhatTheGameWroteSince) {
   d.toggles = {{"base", "", "", false, nullptr}, {"wide", "", "", false, "base"}};
   EXPECT_EQ(launcher::set_toggle(d, files.launcher_ini, d.toggles[1], true), "");
   EXPECT_EQ(files.Launcher(), "[video]\nbase=1\nwide=1\n");
+
+  // What the launcher wrote before is not written again by its next change.
+  WriteFile(files.folder / "launcher.ini", "[video]\nbase=1\nwide=0\n");
+  EXPECT_EQ(launcher::set_muted(files.launcher_ini, true), "");
+  EXPECT_EQ(files.Launcher(), "[video]\nbase=1\nwide=0\n\n[audio]\nmuted=1\n");
+}
+
+// The launcher's own change turned the preset into values; the game changed one of them since:
+// the launcher's next change keeps the game's.
+TEST(Features, AChangeSavedBeforeIsNotWrittenAgain) {
+  const std::vector<recomp::FeatureInfo> list = {{"one_hit", "Cheats", "One hit", "", 0, {}},
+                                                 {"no_damage", "Cheats", "No damage", "", 0, {}}};
+  Files files("", "[features]\npreset=enhanced\n");
+  EXPECT_EQ(launcher::set_feature(files.settings_ini, list, 0, 1), "");
+  Ini game(files.folder / "settings.ini");
+  game.load();
+  recomp::SetFeature(game, list, 1, 1);
+  ASSERT_TRUE(game.save());
+
+  EXPECT_EQ(launcher::set_feature(files.settings_ini, list, 0, 0), "");
+  EXPECT_EQ(files.Settings(), "[features]\npreset=custom\none_hit=0\nno_damage=1\n");
 }
 
 TEST(MuteAndGameFile, ReadAndSaved) {

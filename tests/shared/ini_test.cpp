@@ -243,6 +243,22 @@ TEST(Ini, SaveChangesWritesNewKeysWhereSetPutThem) {
   EXPECT_EQ(ReadFile(path), "[features]\npreset=pure\nrun_ahead=2\n");
 }
 
+// A change is written once: another program's value written since stays at the next save.
+TEST(Ini, SavedChangesAreNotWrittenAgain) {
+  TempFolder folder;
+  const auto path = folder / "settings.ini";
+  Ini mine(path);
+  std::string message;
+  ASSERT_TRUE(mine.save_changes(message, [](Ini& f) { f.set("features", "a", "1"); }));
+  WriteFile(path, "[features]\na=2\n");
+  mine.set("features", "b", "1");
+  ASSERT_TRUE(mine.save_changes(message));
+  EXPECT_EQ(ReadFile(path), "[features]\na=2\nb=1\n");
+  WriteFile(path, "[features]\na=3\nb=3\n");
+  ASSERT_TRUE(mine.save_changes(message, [](Ini& f) { f.set("features", "c", "1"); }));
+  EXPECT_EQ(ReadFile(path), "[features]\na=3\nb=3\nc=1\n");
+}
+
 TEST(Ini, AFailedSaveOfChangesLeavesMemoryAsTheFileIs) {
   TempFolder folder;
   WriteFile(folder / "file", "x");

@@ -113,6 +113,21 @@ TEST(ReplaceFile, NamesUpToTheLongestAFolderTakes) {
   }
 }
 
+// A name cut short to fit stays whole characters of UTF-8.
+TEST(NameBeside, CutsLongNamesBetweenCharacters) {
+  TempFolder folder;
+  std::string accented;
+  for (int i = 0; i < 127; ++i) accented += "\xC3\xA9";
+  for (const std::string& name : {std::string(255, 's'), accented + "s", "s" + accented}) {
+    const std::string beside = recomp::NameBeside(folder / name, ".", ".tmp-12345-0");
+    EXPECT_LE(beside.size(), 255u);
+    EXPECT_GE(beside.size(), 254u);
+    EXPECT_TRUE(recomp::IsText(beside, false)) << beside;
+    EXPECT_EQ(beside.substr(beside.size() - 12), ".tmp-12345-0");
+  }
+  EXPECT_EQ(recomp::NameBeside(folder / "eeprom.bin", ".", ".lock"), ".eeprom.bin.lock");
+}
+
 // A file the user made read-only is not replaced, though the folder would let it be.
 TEST(ReplaceFile, LeavesAFileTheUserMayNotWrite) {
   TempFolder folder;
