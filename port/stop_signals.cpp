@@ -21,19 +21,14 @@ static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<unsigned> gCaught{0};
 
 void OnStopSignal(int signal) {
-  if (gStopSignal.exchange(signal) != 0) {
-    // A second one (on another thread): the program ends as the signal would end it.
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigaction(signal, &plain, nullptr);
-    raise(signal);
-    return;
-  }
+  const bool second = gStopSignal.exchange(signal) != 0;
   // From now on any of them ends the program at once.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   for (int s : kStopSignals)
     if (gCaught.load() & (1u << s)) sigaction(s, &plain, nullptr);
+  // One that came on another thread while the first was handled ends it now.
+  if (second) raise(signal);
 }
 
 }  // namespace

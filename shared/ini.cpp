@@ -45,22 +45,6 @@ size_t Utf8Length(std::string_view text) {
   return length;
 }
 
-}  // namespace
-
-bool IsText(std::string_view text, bool lineBreaks) {
-  while (!text.empty()) {
-    const unsigned char c = text[0];
-    const bool breaks = c == '\n' || c == '\r';
-    if ((c < 0x20 && c != '\t' && !breaks) || c == 0x7F || (breaks && !lineBreaks)) return false;
-    const size_t length = Utf8Length(text);
-    if (length == 0) return false;
-    text.remove_prefix(length);
-  }
-  return true;
-}
-
-namespace {
-
 bool SectionLine(std::string_view line, std::string_view& name) {
   std::string_view t = Trimmed(line);
   if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
@@ -84,6 +68,18 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+bool IsText(std::string_view text, bool lineBreaks) {
+  while (!text.empty()) {
+    const unsigned char c = text[0];
+    const bool breaks = c == '\n' || c == '\r';
+    if ((c < 0x20 && c != '\t' && !breaks) || c == 0x7F || (breaks && !lineBreaks)) return false;
+    const size_t length = Utf8Length(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
 }
 
 void Ini::load() {
@@ -147,12 +143,8 @@ bool Ini::save(std::string& message) const {
 }
 
 bool Ini::write(std::string& message) const {
-  if (notText_) {
-    message = path_.string() + " is not a text file, so it is not written over";
-    return false;
-  }
   if (unreadable_) {
-    message = "cannot read " + path_.string() + ", so it is not written over";
+    message = unreadable_why() + ", so it is not written over";
     return false;
   }
   std::string text;
@@ -161,6 +153,11 @@ bool Ini::write(std::string& message) const {
     text += '\n';
   }
   return ReplaceFile(path_, text, message);
+}
+
+std::string Ini::unreadable_why() const {
+  if (notText_) return path_.string() + " is not a text file";
+  return unreadable_ ? "cannot read " + path_.string() : "";
 }
 
 std::optional<std::string> Ini::find(std::string_view section, std::string_view key) const {

@@ -55,6 +55,9 @@ class Ini {
   bool unreadable() const { return unreadable_; }
   // True after a load that found the file is not text (a ROM set or an EEPROM file given as it).
   bool not_text() const { return notText_; }
+  // Why the last load took nothing from a file that is there ("cannot read PATH" or "PATH is
+  // not a text file"); "" when it was read or is missing.
+  std::string unreadable_why() const;
 
  private:
   std::filesystem::path path_;

@@ -85,12 +85,8 @@ void LoadFeatures(const std::string& settingsPath, std::string_view featuresText
   if (!settingsPath.empty()) ini.load();
   if (ini.unreadable()) {
     s.locked = true;
-    if (ini.not_text())
-      std::fprintf(stderr, "%s is not a text file: feature changes are not saved in this run\n",
-                   settingsPath.c_str());
-    else
-      std::fprintf(stderr, "cannot read %s: feature changes are not saved in this run\n",
-                   settingsPath.c_str());
+    std::fprintf(stderr, "%s: feature changes are not saved in this run\n",
+                 ini.unreadable_why().c_str());
   }
   std::vector<recomp::FeatureInfo> list = FeatureList();
   std::vector<int32_t> values = recomp::FeatureValues(ini, list);

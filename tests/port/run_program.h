@@ -43,29 +43,47 @@ struct Started {
   std::filesystem::path folder;
 };
 
+// The argument vector and environment of a program about to start, made before any fork:
+// the arguments after the program, and NAME=VALUE entries over the test's own environment.
+// Neither copied nor moved, as the vectors point into it.
+class Launch {
+ public:
+  Launch(std::string program, std::vector<std::string> args,
+         std::vector<std::string> environment)
+      : program_(std::move(program)), args_(std::move(args)), entries_(std::move(environment)) {
+    argv_.push_back(program_.data());
+    for (std::string& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry = *e;
+      bool replaced = false;
+      for (const std::string& mine : entries_)
+        replaced = replaced || entry.substr(0, entry.find('=') + 1) ==
+                                   std::string_view(mine).substr(0, mine.find('=') + 1);
+      if (!replaced) envp_.push_back(*e);
+    }
+    for (std::string& entry : entries_) envp_.push_back(entry.data());
+    envp_.push_back(nullptr);
+  }
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+
+  const char* program() const { return program_.c_str(); }
+  char* const* argv() { return argv_.data(); }
+  char* const* envp() { return envp_.data(); }
+
+ private:
+  std::string program_;
+  std::vector<std::string> args_, entries_;
+  std::vector<char*> argv_, envp_;
+};
+
 // Starts trvn with the arguments, its working folder the given one; standard output and error
 // go to files there. `environment` holds NAME=VALUE entries over the test's own.
 inline Started StartTrvn(const std::filesystem::path& folder, const std::vector<std::string>& args,
                          const std::vector<std::string>& environment = {},
                          std::string program = TrvnPath()) {
-  std::vector<char*> argv = {program.data()};
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> names;
-  for (const std::string& entry : environment)
-    names.push_back(entry.substr(0, entry.find('=') + 1));
-  std::vector<std::string> entries = environment;
-  std::vector<char*> envp;
-  for (char** e = environ; *e; ++e) {
-    bool replaced = false;
-    for (const std::string& name : names)
-      replaced = replaced || std::string(*e).rfind(name, 0) == 0;
-    if (!replaced) envp.push_back(*e);
-  }
-  for (std::string& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  Launch launch(std::move(program), args, environment);
 
   std::string outPath = (folder / ".stdout").string(), errPath = (folder / ".stderr").string();
   posix_spawn_file_actions_t actions;
@@ -88,8 +106,8 @@ inline Started StartTrvn(const std::filesystem::path& folder, const std::vector<
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   Started started;
   started.folder = folder;
-  if (posix_spawn(&started.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) !=
-      0)
+  if (posix_spawn(&started.pid, launch.program(), &actions, &attributes, launch.argv(),
+                  launch.envp()) != 0)
     started.pid = -1;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -187,25 +205,16 @@ inline Result RunTrvnAs(const User& user, const std::filesystem::path& folder,
     return result;
   }
 
-  // Everything the child needs is made before it is forked.
-  std::string program = (own / "trvn").string();
-  std::vector<std::string> copies = args;
-  std::vector<char*> argv = {program.data()};
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment = {"LD_LIBRARY_PATH=" + own.string()};
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).rfind("LD_LIBRARY_PATH=", 0) != 0) environment.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  Launch launch((own / "trvn").string(), args, {"LD_LIBRARY_PATH=" + own.string()});
   const std::string outPath = (folder / ".stdout").string();
   const std::string errPath = (folder / ".stderr").string();
   const std::string refused =
       "cannot run as user " + std::to_string(user.uid) + " in " + folder.string() + "\n";
 
-  const pid_t child = fork();
-  if (child == 0) {
+  Started started;
+  started.folder = folder;
+  started.pid = fork();
+  if (started.pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
@@ -213,19 +222,10 @@ inline Result RunTrvnAs(const User& user, const std::filesystem::path& folder,
       [[maybe_unused]] const ssize_t said = write(2, refused.data(), refused.size());
       _exit(126);
     }
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(launch.program(), launch.argv(), launch.envp());
     _exit(127);
   }
-  if (child > 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
-  }
-  result.out = testfiles::ReadFile(outPath);
-  result.err = testfiles::ReadFile(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return result;
+  return WaitTrvn(started);
 }
 
 }  // namespace runprogram
